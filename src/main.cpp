@@ -1,0 +1,38 @@
+// Start-up: finds the accelerometer among the board's IIO devices, creates
+// the backends, publishes them to the QML scene and runs the event loop.
+
+#include "discovery.h"
+#include "iio.h"
+#include "lsm6ds3accelerometer.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QUrl>
+
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QApplication app(argc, argv);
+
+    const QStringList devName = defaultDeviceDirectories();
+    const int lsm6dsAccelIndex = findAccelerometer(devName);
+
+    // Without an accelerometer the scene still runs: its pages simply get no
+    // samples, and the backend is published as null.
+    std::unique_ptr<Lsm6ds3Accelerometer> accelerometer;
+    if (lsm6dsAccelIndex >= 0)
+        accelerometer = std::make_unique<Lsm6ds3Accelerometer>(500, devName.at(lsm6dsAccelIndex), nullptr);
+    else
+        qCWarning(lcIio).noquote() << noAccelerometerMessage(devName);
+
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), accelerometer.get());
+    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return -1;
+
+    return app.exec();
+}
