@@ -1,0 +1,57 @@
+# Cross toolchain for the board (Cortex-A7, hard-float VFPv4/NEON) on a Debian
+# build host with multiarch:
+#
+#   dpkg --add-architecture armhf && apt-get update
+#   apt-get install crossbuild-essential-armhf qemu-user-static \
+#       qtbase5-dev:armhf qtdeclarative5-dev:armhf qtquickcontrols2-5-dev:armhf libqt5charts5-dev:armhf
+#   (scripts/install-deps --cross does this)
+#
+#   cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/armhf-linux-gnueabihf.cmake
+#
+# The armhf libraries live beside the host's in /usr/lib/arm-linux-gnueabihf,
+# so the "sysroot" is the host root itself: CMake finds Qt's armhf package
+# configuration through CMAKE_LIBRARY_ARCHITECTURE, which it reads off the
+# cross compiler. Qt's configuration points moc and rcc at /usr/lib/qt5/bin,
+# where the host's own (x86) tools from qtbase5-dev-tools live; those are the
+# ones that run during the build (the armhf tools are not co-installable).
+#
+# A Yocto/OE SDK brings its own toolchain file (OE_CMAKE_TOOLCHAIN_FILE, set by
+# its environment-setup script) and its own host moc/rcc; use that one instead
+# of this file.
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+
+set(ARMHF_TRIPLET arm-linux-gnueabihf)
+set(CMAKE_C_COMPILER ${ARMHF_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${ARMHF_TRIPLET}-g++)
+
+# The board's CPU. Appended to whatever the user passes in CFLAGS/CXXFLAGS.
+set(ARMHF_CPU_FLAGS "-mcpu=cortex-a7 -mfpu=neon-vfpv4 -mfloat-abi=hard")
+set(CMAKE_C_FLAGS_INIT "${ARMHF_CPU_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${ARMHF_CPU_FLAGS}")
+
+# Libraries, headers and packages: the target's only (multiarch paths under
+# /usr and the cross toolchain's own /usr/arm-linux-gnueabihf); programs: the
+# host's.
+set(CMAKE_FIND_ROOT_PATH /usr/${ARMHF_TRIPLET} /)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# CTest runs the armhf test executables through user-mode emulation; the
+# dynamic loader and the libraries come from the multiarch root. QEMU_LD_PREFIX
+# in the environment (for another root) wins over the default.
+if(DEFINED ENV{QEMU_LD_PREFIX})
+  set(ARMHF_QEMU_PREFIX $ENV{QEMU_LD_PREFIX})
+else()
+  set(ARMHF_QEMU_PREFIX /usr/${ARMHF_TRIPLET})
+endif()
+find_program(ARMHF_QEMU NAMES qemu-arm-static qemu-arm)
+if(ARMHF_QEMU)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ARMHF_QEMU} -L ${ARMHF_QEMU_PREFIX})
+endif()
+
+# The Debian architecture of the packages this build makes.
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf CACHE STRING "Debian architecture of the package")
