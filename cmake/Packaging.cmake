@@ -20,17 +20,40 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/iio-dashboard.env
         DESTINATION /etc/default
         RENAME iio-dashboard)
 
-# The Debian architecture: the toolchain file sets it for a cross build (CPack
-# would otherwise stamp the build host's); a native build asks dpkg.
+# The Debian architecture: CPack would otherwise stamp the build host's. The
+# toolchain file sets it for the armhf cross build; another cross toolchain
+# (a Yocto/OE SDK's) gets it from the target processor; a native build asks dpkg.
 if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-  find_program(DPKG_EXECUTABLE dpkg)
-  if(DPKG_EXECUTABLE AND NOT CMAKE_CROSSCOMPILING)
-    execute_process(COMMAND ${DPKG_EXECUTABLE} --print-architecture
-                    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(CMAKE_CROSSCOMPILING)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
+    elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)")
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    else()
+      message(WARNING "Set CPACK_DEBIAN_PACKAGE_ARCHITECTURE to the target's Debian architecture")
+    endif()
   else()
-    message(WARNING "Set CPACK_DEBIAN_PACKAGE_ARCHITECTURE for the target's Debian architecture")
+    find_program(DPKG_EXECUTABLE dpkg)
+    if(DPKG_EXECUTABLE)
+      execute_process(COMMAND ${DPKG_EXECUTABLE} --print-architecture
+                      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endif()
   endif()
+endif()
+
+# dpkg-shlibdeps needs the target's libraries registered with dpkg (a Debian
+# host, natively or with multiarch); elsewhere, as with an OE SDK's sysroot,
+# turn it off and the libraries are named here instead.
+option(IIO_DASHBOARD_DEB_SHLIBDEPS "Find the package's library dependencies with dpkg-shlibdeps" ON)
+set(IIO_DASHBOARD_QML_DEPENDS
+    "qml-module-qtquick2, qml-module-qtquick-window2, qml-module-qtquick-controls2, qml-module-qtquick-templates2, qml-module-qtcharts")
+if(IIO_DASHBOARD_DEB_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${IIO_DASHBOARD_QML_DEPENDS}")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "${IIO_DASHBOARD_QML_DEPENDS}, libqt5core5a (>= 5.15), libqt5gui5 | libqt5gui5-gles, libqt5widgets5, libqt5qml5, libqt5quick5 | libqt5quick5-gles, libqt5quickcontrols2-5, libqt5charts5")
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -47,9 +70,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${IIO_DASHBOARD_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qml-module-qtquick2, qml-module-qtquick-window2, qml-module-qtquick-controls2, qml-module-qtquick-templates2, qml-module-qtcharts")
 # Wayland needs Qt's plugin for it; eglfs and linuxfb come with libqt5gui5.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qtwayland5")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA

@@ -40,17 +40,23 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# CTest runs the armhf test executables through user-mode emulation; the
-# dynamic loader and the libraries come from the multiarch root. QEMU_LD_PREFIX
-# in the environment (for another root) wins over the default.
+# CTest runs the armhf test executables through user-mode emulation. The
+# dynamic loader and libc must be libc6:armhf's, which the armhf Qt libraries
+# were built with: with multiarch they sit in the host root (/lib/ld-linux-armhf.so.3).
+# The cross toolchain's copies in /usr/arm-linux-gnueabihf are an older glibc
+# build; emulated programs mixing the two crash. QEMU_LD_PREFIX in the
+# environment (another root with the target's libraries) wins.
 if(DEFINED ENV{QEMU_LD_PREFIX})
   set(ARMHF_QEMU_PREFIX $ENV{QEMU_LD_PREFIX})
+elseif(EXISTS /lib/ld-linux-armhf.so.3)
+  set(ARMHF_QEMU_PREFIX /)
 else()
   set(ARMHF_QEMU_PREFIX /usr/${ARMHF_TRIPLET})
 endif()
+# The emulated CPU is the board's, so an instruction it lacks traps in the tests.
 find_program(ARMHF_QEMU NAMES qemu-arm-static qemu-arm)
 if(ARMHF_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ARMHF_QEMU} -L ${ARMHF_QEMU_PREFIX})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ARMHF_QEMU} -cpu cortex-a7 -L ${ARMHF_QEMU_PREFIX})
 endif()
 
 # The Debian architecture of the packages this build makes.
