@@ -7,18 +7,30 @@
 
 include(GNUInstallDirs)
 
-# Where the unit finds the executable: the packages install under /usr.
-set(IIO_DASHBOARD_PACKAGE_PREFIX /usr)
-set(IIO_DASHBOARD_EXECUTABLE ${IIO_DASHBOARD_PACKAGE_PREFIX}/${CMAKE_INSTALL_BINDIR}/iio-dashboard)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/iio-dashboard.service.in
-               ${PROJECT_BINARY_DIR}/packaging/iio-dashboard.service @ONLY)
-
-install(FILES ${PROJECT_BINARY_DIR}/packaging/iio-dashboard.service
-        DESTINATION lib/systemd/system)
-# /etc, also when the prefix is /usr (GNUInstallDirs' rule for system prefixes).
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/iio-dashboard.env
-        DESTINATION /etc/default
-        RENAME iio-dashboard)
+# The unit names the executable by its installed path, and the environment
+# file goes to /etc for the /usr prefix (the packages) and under the prefix
+# otherwise (GNUInstallDirs' rule). Both are settled at install time, when the
+# prefix is known: cpack installs with /usr, cmake --install with its --prefix.
+set(IIO_DASHBOARD_INSTALL_CONFIG [=[
+if(CMAKE_INSTALL_PREFIX MATCHES "^/usr/?$")
+  set(iioDashboardEtc /etc)
+else()
+  set(iioDashboardEtc "${CMAKE_INSTALL_PREFIX}/etc")
+endif()
+file(READ "%SRC%/iio-dashboard.service.in" iioDashboardUnit)
+string(REPLACE "@IIO_DASHBOARD_EXECUTABLE@" "${CMAKE_INSTALL_PREFIX}/%BINDIR%/iio-dashboard"
+       iioDashboardUnit "${iioDashboardUnit}")
+file(WRITE "%OUT%/iio-dashboard.service" "${iioDashboardUnit}")
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/systemd/system" TYPE FILE
+     FILES "%OUT%/iio-dashboard.service")
+file(INSTALL DESTINATION "${iioDashboardEtc}/default" TYPE FILE RENAME iio-dashboard
+     FILES "%SRC%/iio-dashboard.env")
+]=])
+string(REPLACE "%SRC%" "${PROJECT_SOURCE_DIR}/packaging" IIO_DASHBOARD_INSTALL_CONFIG "${IIO_DASHBOARD_INSTALL_CONFIG}")
+string(REPLACE "%OUT%" "${PROJECT_BINARY_DIR}/packaging" IIO_DASHBOARD_INSTALL_CONFIG "${IIO_DASHBOARD_INSTALL_CONFIG}")
+string(REPLACE "%BINDIR%" "${CMAKE_INSTALL_BINDIR}" IIO_DASHBOARD_INSTALL_CONFIG "${IIO_DASHBOARD_INSTALL_CONFIG}")
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
+install(CODE "${IIO_DASHBOARD_INSTALL_CONFIG}")
 
 # The Debian architecture: CPack would otherwise stamp the build host's. The
 # toolchain file sets it for the armhf cross build; another cross toolchain
@@ -66,7 +78,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "and the live FFT spectrum of the SoC ADC, read through Linux IIO.\n"
     "A systemd unit (iio-dashboard.service, disabled) starts it at boot.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_PACKAGING_INSTALL_PREFIX ${IIO_DASHBOARD_PACKAGE_PREFIX})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
