@@ -49,6 +49,15 @@ QQuickItem *findItem(QQuickItem *item, const char *className)
     return nullptr;
 }
 
+// The 127 points of a frame, all of one value.
+QVariantList constantFrame(double point)
+{
+    QVariantList points;
+    for (int k = 1; k <= 127; ++k)
+        points.append(point);
+    return points;
+}
+
 } // namespace
 
 class TestScene : public QObject
@@ -63,11 +72,15 @@ private slots:
     void cleanup();
     void nullAccelerometerNoFft();
     void withBackends();
+    void fftBackendPublishedLater();
 
 private:
     QQuickWindow *load(QQmlApplicationEngine &engine);
     void showPage(QQuickWindow *window, int index);
     void waitForFrames(QQuickWindow *window, int frames);
+    void saveScreenshot(QQuickWindow *window, const QString &name);
+
+    QStringList screenshots;
 };
 
 void TestScene::init()
@@ -91,6 +104,17 @@ QQuickWindow *TestScene::load(QQmlApplicationEngine &engine)
     if (window && !QTest::qWaitForWindowExposed(window))
         return nullptr;
     return window;
+}
+
+void TestScene::saveScreenshot(QQuickWindow *window, const QString &name)
+{
+    const QString dir = QStringLiteral(SCREENSHOT_DIR);
+    QVERIFY(QDir().mkpath(dir));
+    const QImage image = window->grabWindow();
+    QCOMPARE(image.isNull(), false);
+    const QString file = QDir::cleanPath(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    QVERIFY2(image.save(file), qPrintable(file));
+    screenshots.append(file);
 }
 
 void TestScene::waitForFrames(QQuickWindow *window, int frames)
@@ -162,25 +186,23 @@ void TestScene::withBackends()
     }
     fft.frame(max + 10, points);
 
-    const QString dir = QStringLiteral(SCREENSHOT_DIR);
-    QVERIFY(QDir().mkpath(dir));
     const QStringList names = {"accelerometer", "pie-chart", "fft"};
-    QStringList files;
     for (int page = 0; page < 3; ++page) {
         showPage(window, page);
         if (QTest::currentTestFailed())
             return;
-        const QImage image = window->grabWindow();
-        QCOMPARE(image.isNull(), false);
-        const QString file = QStringLiteral("%1/page-%2-%3.png").arg(dir).arg(page + 1).arg(names.at(page));
-        QVERIFY2(image.save(file), qPrintable(file));
-        files.append(QDir::cleanPath(file));
+        saveScreenshot(window, QStringLiteral("page-%1-%2").arg(page + 1).arg(names.at(page)));
     }
+
+    // A flat frame (maximum 0, every point 0) lies on the bottom edge.
+    fft.frame(0, constantFrame(0.0));
+    waitForFrames(window, 2);
+    saveScreenshot(window, QStringLiteral("page-3-fft-flat-frame"));
 
     // Frames keep coming while the spectrum page is shown, samples while the
     // others are.
     for (int i = 0; i < 3; ++i) {
-        fft.frame(i == 1 ? 0 : max, points);
+        fft.frame(max, points);
         waitForFrames(window, 1);
     }
     showPage(window, 0);
@@ -190,8 +212,29 @@ void TestScene::withBackends()
     }
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
     cleanup();
-    for (const QString &file : files)
+    for (const QString &file : qAsConst(screenshots))
         qInfo("screenshot: %s", qPrintable(file));
+}
+
+// The spectrum backend is published after the scene has loaded: the page
+// picks it up then.
+void TestScene::fftBackendPublishedLater()
+{
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), nullptr);
+    QQuickWindow *window = load(engine);
+    QVERIFY(window);
+    StandInFft fft;
+    engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
+    fft.frame(50, constantFrame(25.0));
+    QQuickItem *view = findItem(window->contentItem(), "QQuickSwipeView");
+    QVERIFY(view);
+    QQuickItem *page = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, page), Q_ARG(int, 2)));
+    QVERIFY(page);
+    QCOMPARE(page->property("numberOfPoints").toInt(), 127);
+    showPage(window, 2);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestScene)
