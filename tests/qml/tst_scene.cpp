@@ -13,8 +13,10 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QtTest>
+
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -119,11 +121,16 @@ void TestScene::saveScreenshot(QQuickWindow *window, const QString &name)
 
 void TestScene::waitForFrames(QQuickWindow *window, int frames)
 {
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    for (int i = 0; i < frames; ++i) {
+    // frameSwapped may come from the render thread: count it on this one.
+    // The counter is shared with the connection, which may outlive a failure.
+    auto swapped = std::make_shared<int>(0);
+    QMetaObject::Connection connection = connect(window, &QQuickWindow::frameSwapped, this,
+                                                 [swapped] { ++*swapped; }, Qt::QueuedConnection);
+    for (int i = 1; i <= frames; ++i) {
         window->update();
-        QVERIFY(swapped.wait());
+        QTRY_VERIFY(*swapped >= i);
     }
+    disconnect(connection);
 }
 
 // Picks the page as a tap on its tab would and waits until the swipe view
