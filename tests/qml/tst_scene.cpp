@@ -72,6 +72,7 @@ public:
 private slots:
     void init();
     void cleanup();
+    void collection();
     void nullAccelerometerNoFft();
     void withBackends();
     void fftBackendPublishedLater();
@@ -147,6 +148,18 @@ void TestScene::showPage(QQuickWindow *window, int index)
     QVERIFY(list);
     QTRY_COMPARE(list->property("contentX").toReal(), index * view->width());
     waitForFrames(window, 2);
+}
+
+// The collection compiled in holds the five files at the root of ":/", the
+// style file exactly as Qt Quick Controls 2 expects it.
+void TestScene::collection()
+{
+    const QStringList files = QDir(QStringLiteral(":/")).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, QStringList({"ChartForm.qml", "FftForm.qml", "Page1Form.ui.qml", "main.qml",
+                                 "qtquickcontrols2.conf"}));
+    QFile style(QStringLiteral(":/qtquickcontrols2.conf"));
+    QVERIFY(style.open(QIODevice::ReadOnly));
+    QCOMPARE(style.readAll(), QByteArray("[Controls]\nStyle=Default\n"));
 }
 
 void TestScene::nullAccelerometerNoFft()
