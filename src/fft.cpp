@@ -27,7 +27,8 @@ Fft::Fft(const Paths &paths, QObject *parent)
     : QObject(parent)
 {
     adcEnableFile = new QFile(paths.adcDirectory + QLatin1String("buffer/enable"), this);
-    rawAdcFile = new QFile(paths.characterDevice, this);
+    rawAdcFile = new QFile(this);
+    rawAdcPath = paths.characterDevice;
 
     // The kernel refuses channel, trigger and buffer settings with EBUSY
     // while the buffer is enabled, and a buffer stays enabled when the
@@ -62,10 +63,10 @@ void Fft::timeout()
     // A failed or short read would give a spectrum of stale or mixed bytes:
     // the page keeps the last whole frame instead.
     if (!whole) {
-        outages.failed(rawAdcFile->fileName(), error);
+        outages.failed(rawAdcPath, error);
         return;
     }
-    outages.worked(rawAdcFile->fileName());
+    outages.worked(rawAdcPath);
 
     // Unsigned little-endian 16-bit words, used whole; the imaginary input is
     // zero, so each spectrum depends on its own frame only.
@@ -119,7 +120,7 @@ bool Fft::readFrame(QString *error)
 {
     // Opened non-blocking, so that neither the open nor a read can wait on a
     // device with nothing to give; poll() bounds the wait for the frame.
-    const QByteArray path = QFile::encodeName(rawAdcFile->fileName());
+    const QByteArray path = QFile::encodeName(rawAdcPath);
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = QStringLiteral("cannot open: %1").arg(qt_error_string(errno));

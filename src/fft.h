@@ -56,7 +56,10 @@ private:
     void fft(short dir, long m, double *x, double *y) { ::fft(dir, m, x, y); }
 
     QTimer *timer;
+    // Opened on a non-blocking descriptor for every capture, which leaves it
+    // without a name: the path is kept beside it.
     QFile *rawAdcFile;
+    QString rawAdcPath;
     QFile *adcEnableFile;
     Iio::OutageLog outages;
 
