@@ -27,8 +27,8 @@ Fft::Fft(const Paths &paths, QObject *parent)
     : QObject(parent)
 {
     adcEnableFile = new QFile(paths.adcDirectory + QLatin1String("buffer/enable"), this);
-    rawAdcFile = new QFile(this);
     rawAdcPath = paths.characterDevice;
+    rawAdcNativePath = QFile::encodeName(rawAdcPath);
 
     // The kernel refuses channel, trigger and buffer settings with EBUSY
     // while the buffer is enabled, and a buffer stays enabled when the
@@ -120,16 +120,9 @@ bool Fft::readFrame(QString *error)
 {
     // Opened non-blocking, so that neither the open nor a read can wait on a
     // device with nothing to give; poll() bounds the wait for the frame.
-    const QByteArray path = QFile::encodeName(rawAdcPath);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(rawAdcNativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = QStringLiteral("cannot open: %1").arg(qt_error_string(errno));
-        return false;
-    }
-    // The file object owns the descriptor from here on and closes it.
-    if (!rawAdcFile->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *error = QStringLiteral("cannot open: %1").arg(rawAdcFile->errorString());
         return false;
     }
 
@@ -159,7 +152,7 @@ bool Fft::readFrame(QString *error)
             *error = QStringLiteral("read failed: %1").arg(qt_error_string(errno));
         }
     }
-    rawAdcFile->close();
+    ::close(fd);
 
     if (!error->isEmpty())
         return false;

@@ -56,10 +56,11 @@ private:
     void fft(short dir, long m, double *x, double *y) { ::fft(dir, m, x, y); }
 
     QTimer *timer;
-    // Opened on a non-blocking descriptor for every capture, which leaves it
-    // without a name: the path is kept beside it.
-    QFile *rawAdcFile;
+    // The character device is opened for each capture as a plain
+    // non-blocking descriptor (QFile cannot open one, and wrapping one costs
+    // an allocation per capture) and closed before the capture returns.
     QString rawAdcPath;
+    QByteArray rawAdcNativePath;
     QFile *adcEnableFile;
     Iio::OutageLog outages;
 
