@@ -13,7 +13,8 @@
 # configuration through CMAKE_LIBRARY_ARCHITECTURE, which it reads off the
 # cross compiler. Qt's configuration points moc and rcc at /usr/lib/qt5/bin,
 # where the host's own (x86) tools from qtbase5-dev-tools live; those are the
-# ones that run during the build (the armhf tools are not co-installable).
+# ones that run during the build (qtbase5-dev-tools is Multi-Arch: foreign, so
+# its armhf build would replace the host's).
 #
 # A Yocto/OE SDK brings its own toolchain file (OE_CMAKE_TOOLCHAIN_FILE, set by
 # its environment-setup script) and its own host moc/rcc; use that one instead
@@ -26,14 +27,15 @@ set(ARMHF_TRIPLET arm-linux-gnueabihf)
 set(CMAKE_C_COMPILER ${ARMHF_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${ARMHF_TRIPLET}-g++)
 
-# The board's CPU. Appended to whatever the user passes in CFLAGS/CXXFLAGS.
+# The board's CPU; CFLAGS/CXXFLAGS from the environment are kept beside it.
 set(ARMHF_CPU_FLAGS "-mcpu=cortex-a7 -mfpu=neon-vfpv4 -mfloat-abi=hard")
 set(CMAKE_C_FLAGS_INIT "${ARMHF_CPU_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${ARMHF_CPU_FLAGS}")
 
-# Libraries, headers and packages: the target's only (multiarch paths under
-# /usr and the cross toolchain's own /usr/arm-linux-gnueabihf); programs: the
-# host's.
+# Libraries, headers and packages: the cross toolchain's own
+# /usr/arm-linux-gnueabihf first, then the host root, where CMake looks in the
+# target's multiarch folders (lib/arm-linux-gnueabihf) and never in the host's
+# (lib/x86_64-linux-gnu). Programs: the host's.
 set(CMAKE_FIND_ROOT_PATH /usr/${ARMHF_TRIPLET} /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
