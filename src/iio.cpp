@@ -17,8 +17,9 @@ bool writeAttribute(const QString &path, const QByteArray &bytes, QString *error
 {
     // Unbuffered, so that the one write(2) happens here and the kernel's
     // answer (EINVAL, EBUSY, ...) comes back from it rather than from close.
+    // An attribute is never created: a missing one is a failure.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
         if (error)
             *error = file.errorString();
         return false;

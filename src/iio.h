@@ -18,7 +18,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcIio)
 namespace Iio {
 
 // Writes `bytes` to the attribute `path` as they are (no newline, no NUL),
-// in one write(2), and closes it.
+// in one write(2), and closes it. A missing attribute is not created.
 bool writeAttribute(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Reads the whole attribute `path` as text, cut at its first NUL byte.
