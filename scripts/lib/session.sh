@@ -68,7 +68,7 @@ session_geometry() {
 session_click_tab() {
   local x y w h
   read -r x y w h < <(session_geometry)
-  xdotool mousemove --sync $((x + w * (2 * $1 + 1) / 6)) $((y + h - 20)) click 1
+  xdotool mousemove $((x + w * (2 * $1 + 1) / 6)) $((y + h - 20)) click 1
 }
 
 # A horizontal drag across the middle of the page, in small steps as a finger
@@ -77,9 +77,9 @@ session_drag() {
   local dx=$1 x y w h i steps=20
   read -r x y w h < <(session_geometry)
   local x0=$((x + w / 2 - dx / 2)) y0=$((y + h / 2))
-  xdotool mousemove --sync "$x0" "$y0" mousedown 1
+  xdotool mousemove "$x0" "$y0" mousedown 1
   for i in $(seq $steps); do
-    xdotool mousemove --sync $((x0 + dx * i / steps)) "$y0"
+    xdotool mousemove $((x0 + dx * i / steps)) "$y0"
     sleep 0.02
   done
   xdotool mouseup 1
