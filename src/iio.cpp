@@ -15,23 +15,33 @@ QString textOf(const QByteArray &bytes)
 
 bool writeAttribute(const QString &path, const QByteArray &bytes, QString *error)
 {
+    QFile file(path);
+    return writeAttribute(&file, bytes, error);
+}
+
+bool writeAttribute(QFile *file, const QByteArray &bytes, QString *error)
+{
     // Unbuffered, so that the one write(2) happens here and the kernel's
     // answer (EINVAL, EBUSY, ...) comes back from it rather than from close.
     // An attribute is never created: a missing one is a failure.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
+    if (file->isOpen())
+        file->close();
+    file->unsetError();
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = file->errorString();
         return false;
     }
-    const qint64 written = file.write(bytes);
+    const qint64 written = file->write(bytes);
     if (written != bytes.size()) {
         if (error)
-            *error = written < 0 ? file.errorString()
+            *error = written < 0 ? file->errorString()
                                  : QStringLiteral("short write (%1 of %2 bytes)")
                                        .arg(written).arg(bytes.size());
+        file->close();
         return false;
     }
+    file->close();
     return true;
 }
 

@@ -21,6 +21,10 @@ namespace Iio {
 // in one write(2), and closes it. A missing attribute is not created.
 bool writeAttribute(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// The same through a file object that is kept and reopened for every write:
+// opens `file` write-only, writes `bytes` in one write(2) and closes it again.
+bool writeAttribute(QFile *file, const QByteArray &bytes, QString *error = nullptr);
+
 // Reads the whole attribute `path` as text, cut at its first NUL byte.
 bool readAttribute(const QString &path, QString *text, QString *error = nullptr);
 

@@ -2,6 +2,7 @@
 // the backends, publishes them to the QML scene and runs the event loop.
 
 #include "discovery.h"
+#include "fft.h"
 #include "iio.h"
 #include "lsm6ds3accelerometer.h"
 
@@ -20,6 +21,9 @@ int main(int argc, char **argv)
     const QStringList devName = defaultDeviceDirectories();
     const int lsm6dsAccelIndex = findAccelerometer(devName);
 
+    // Configures the ADC and starts its own capture timer.
+    Fft fft(nullptr);
+
     // Without an accelerometer the scene still runs: its pages simply get no
     // samples, and the backend is published as null.
     std::unique_ptr<Lsm6ds3Accelerometer> accelerometer;
@@ -29,6 +33,7 @@ int main(int argc, char **argv)
         qCWarning(lcIio).noquote() << noAccelerometerMessage(devName);
 
     QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
     engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), accelerometer.get());
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
     if (engine.rootObjects().isEmpty())

@@ -1,0 +1,74 @@
+import QtQuick 2.0
+import QtCharts 2.0
+
+// Rolling line chart of the X, Y and Z accelerations over the last
+// maxNumberOfPoints samples. The x coordinate is the sample's ordinal number,
+// so a late timer tick leaves no gap; the hidden x axis scrolls by one unit
+// per sample. Only the X series' vertical axis is drawn; it serves all three.
+ChartView {
+    width: 300
+    height: 200
+    antialiasing: true
+    animationOptions: ChartView.NoAnimation
+
+    property int numberOfPoints: 0
+    property int maxNumberOfPoints: 100
+
+    ValueAxis {
+        id: xAxis
+        min: -1 * maxNumberOfPoints
+        max: 0
+        visible: false
+    }
+
+    LineSeries {
+        id: dataSeriesX
+        name: "X"
+        useOpenGL: true
+        axisX: xAxis
+        axisY: ValueAxis {
+            min: -11
+            max: 11
+        }
+    }
+
+    LineSeries {
+        id: dataSeriesY
+        name: "Y"
+        useOpenGL: true
+        axisX: xAxis
+        axisY: ValueAxis {
+            min: -11
+            max: 11
+            visible: false
+        }
+    }
+
+    LineSeries {
+        id: dataSeriesZ
+        name: "Z"
+        useOpenGL: true
+        axisX: xAxis
+        axisY: ValueAxis {
+            min: -11
+            max: 11
+            visible: false
+        }
+    }
+
+    // Appends one sample (m/s^2) to each series; the time stamp x is unused.
+    function addPoint(x, accX, accY, accZ) {
+        dataSeriesX.append(numberOfPoints, accX)
+        dataSeriesY.append(numberOfPoints, accY)
+        dataSeriesZ.append(numberOfPoints, accZ)
+        // The three series always hold the same number of points.
+        if (dataSeriesX.count > maxNumberOfPoints) {
+            dataSeriesX.remove(0)
+            dataSeriesY.remove(0)
+            dataSeriesZ.remove(0)
+        }
+        xAxis.min = xAxis.min + 1
+        xAxis.max = xAxis.max + 1
+        numberOfPoints = numberOfPoints + 1
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick 2.0
+import QtCharts 2.0
+
+// The spectrum of the latest ADC frame as one line. Each frame starts with
+// clearPoints(max), which empties the series and rescales the vertical axis,
+// followed by one addPoint per spectral bin.
+ChartView {
+    width: 300
+    height: 200
+    antialiasing: true
+    animationOptions: ChartView.NoAnimation
+
+    property int numberOfPoints: 0
+
+    ValueAxis {
+        id: xAxis
+        min: 0
+        max: 128
+        visible: false
+    }
+
+    LineSeries {
+        id: dataSeries
+        useOpenGL: true
+        axisX: xAxis
+        axisY: ValueAxis {
+            min: 0
+            max: 100
+        }
+    }
+
+    // Starts a new frame whose points lie between 0 and max. A frame with no
+    // positive maximum (a flat, all-zero input) would leave the axis with the
+    // empty range 0 to 0; it gets 0 to 1 instead, so its line lies on the
+    // bottom edge.
+    function clearPoints(max) {
+        dataSeries.clear()
+        numberOfPoints = 0
+        dataSeries.axisY.max = max > 0 ? max : 1
+    }
+
+    // Appends one point of the current frame at the next x.
+    function addPoint(point) {
+        dataSeries.append(numberOfPoints, point)
+        numberOfPoints = numberOfPoints + 1
+    }
+}

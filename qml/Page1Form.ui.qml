@@ -1,0 +1,47 @@
+import QtQuick 2.7
+import QtQuick.Controls 2.2
+import QtCharts 2.0
+
+// Pie of the absolute X, Y and Z accelerations. The slices change on one
+// sample in drawPointRate; the samples between are counted and dropped.
+ChartView {
+    id: pieChart
+    title: "Accelerometer"
+    legend.alignment: Qt.AlignBottom
+    antialiasing: true
+    animationOptions: ChartView.NoAnimation
+
+    property int numberOfPoints: 0
+    property int drawPointRate: 2
+
+    PieSeries {
+        id: pieSeries
+        useOpenGL: true
+
+        PieSlice {
+            id: pieX
+            label: "X"
+            value: 0
+        }
+        PieSlice {
+            id: pieY
+            label: "Y"
+            value: 0
+        }
+        PieSlice {
+            id: pieZ
+            label: "Z"
+            value: 0
+        }
+    }
+
+    // Takes one sample (m/s^2); the time stamp x is unused.
+    function addPoint(x, accX, accY, accZ) {
+        if (numberOfPoints % drawPointRate == 0) {
+            pieX.value = Math.abs(accX)
+            pieY.value = Math.abs(accY)
+            pieZ.value = Math.abs(accZ)
+        }
+        numberOfPoints = numberOfPoints + 1
+    }
+}

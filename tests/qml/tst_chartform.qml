@@ -1,0 +1,133 @@
+import QtQuick 2.9
+import QtTest 1.2
+
+// The rolling X/Y/Z line chart on its own.
+TestCase {
+    id: testCase
+    name: "ChartForm"
+    width: 640
+    height: 480
+    when: windowShown
+
+    property Component chartComponent: Qt.createComponent("qrc:/ChartForm.qml")
+
+    function createChart() {
+        verify(chartComponent.status === Component.Ready, chartComponent.errorString())
+        var chart = createTemporaryObject(chartComponent, testCase)
+        verify(chart !== null)
+        return chart
+    }
+
+    function seriesOf(chart) {
+        return [chart.series("X"), chart.series("Y"), chart.series("Z")]
+    }
+
+    function test_structure() {
+        var chart = createChart()
+        compare(chart.count, 3)
+        compare(chart.numberOfPoints, 0)
+        compare(chart.maxNumberOfPoints, 100)
+        compare(chart.animationOptions, 0) // ChartView.NoAnimation
+        compare(chart.antialiasing, true)
+        compare(chart.title, "")
+        var names = ["X", "Y", "Z"]
+        var x = chart.series(0).axisX
+        for (var i = 0; i < 3; ++i) {
+            var series = chart.series(i)
+            compare(series.name, names[i])
+            compare(series.useOpenGL, true)
+            compare(series.count, 0)
+            // One horizontal axis shared by all three, never drawn.
+            verify(series.axisX === x)
+            // A vertical axis of each series' own, only the X one drawn.
+            compare(series.axisY.min, -11)
+            compare(series.axisY.max, 11)
+            compare(series.axisY.visible, i === 0)
+            for (var j = 0; j < i; ++j)
+                verify(series.axisY !== chart.series(j).axisY)
+        }
+        compare(x.visible, false)
+        compare(x.min, -100)
+        compare(x.max, 0)
+    }
+
+    function test_samples_data() {
+        return [
+            { tag: "none", samples: 0, held: 0, first: -1, last: -1, axisMin: -100, axisMax: 0 },
+            { tag: "1", samples: 1, held: 1, first: 0, last: 0, axisMin: -99, axisMax: 1 },
+            { tag: "2", samples: 2, held: 2, first: 0, last: 1, axisMin: -98, axisMax: 2 },
+            { tag: "100", samples: 100, held: 100, first: 0, last: 99, axisMin: 0, axisMax: 100 },
+            { tag: "101", samples: 101, held: 100, first: 1, last: 100, axisMin: 1, axisMax: 101 },
+            { tag: "250", samples: 250, held: 100, first: 150, last: 249, axisMin: 150, axisMax: 250 }
+        ]
+    }
+
+    // Sample n carries (n, -n, n / 2) modulo a few units, so each point can
+    // be traced back to its sample.
+    function valueX(n) { return n % 10 }
+    function valueY(n) { return -(n % 7) }
+    function valueZ(n) { return (n % 5) / 2 }
+
+    function test_samples(data) {
+        var chart = createChart()
+        var t = new Date()
+        for (var n = 0; n < data.samples; ++n)
+            chart.addPoint(t, valueX(n), valueY(n), valueZ(n))
+        compare(chart.numberOfPoints, data.samples)
+        var series = seriesOf(chart)
+        var values = [valueX, valueY, valueZ]
+        for (var i = 0; i < 3; ++i) {
+            compare(series[i].count, data.held, series[i].name)
+            if (data.held > 0) {
+                compare(series[i].at(0).x, data.first)
+                compare(series[i].at(data.held - 1).x, data.last)
+                // Neighbouring points lie one unit apart.
+                for (var k = 0; k < data.held; ++k) {
+                    compare(series[i].at(k).x, data.first + k)
+                    compare(series[i].at(k).y, values[i](data.first + k))
+                }
+            }
+        }
+        var x = series[0].axisX
+        compare(x.min, data.axisMin)
+        compare(x.max, data.axisMax)
+        // The vertical ranges never move.
+        for (i = 0; i < 3; ++i) {
+            compare(series[i].axisY.min, -11)
+            compare(series[i].axisY.max, 11)
+        }
+    }
+
+    function test_valuesBeyondRange_data() {
+        return [
+            { tag: "above", x: 25, y: 11.5, z: 1000 },
+            { tag: "below", x: -25, y: -11.5, z: -1000 }
+        ]
+    }
+
+    function test_valuesBeyondRange(data) {
+        var chart = createChart()
+        chart.addPoint(new Date(), data.x, data.y, data.z)
+        var series = seriesOf(chart)
+        compare(series[0].at(0).y, data.x)
+        compare(series[1].at(0).y, data.y)
+        compare(series[2].at(0).y, data.z)
+        for (var i = 0; i < 3; ++i) {
+            compare(series[i].axisY.min, -11)
+            compare(series[i].axisY.max, 11)
+        }
+    }
+
+    function test_timeStampIgnored() {
+        var chart = createChart()
+        var t = new Date(2020, 0, 1)
+        chart.addPoint(t, 1, 2, 3)
+        chart.addPoint(t, 1, 2, 3)
+        chart.addPoint(new Date(2031, 5, 6), 1, 2, 3)
+        var x = chart.series("X")
+        compare(x.count, 3)
+        compare(x.at(0).x, 0)
+        compare(x.at(1).x, 1)
+        compare(x.at(2).x, 2)
+    }
+}
