@@ -26,7 +26,8 @@ if ! "${unshare[@]}" mount -t tmpfs e2e-probe "$work" 2>/dev/null; then
   exit 77
 fi
 
-trap session_stop EXIT
+# The board's tree (FIFOs among it) goes with the run; its log stays.
+trap 'session_stop; rm -rf "$work/board"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 check() { "$checks/e2e-screencheck" "$@"; }
 
