@@ -7,7 +7,7 @@
 #
 # Screenshots, the board's log of the app's writes and the app's stderr are
 # left in WORK_DIR. Exits 77 (skipped) without a private mount namespace.
-set -euo pipefail
+set -eEuo pipefail
 scenario=$1 app=$2 tools=$3 checks=$4 work=$5
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 SESSION_TOOLS=$tools
@@ -28,6 +28,7 @@ fi
 
 # The board's tree (FIFOs among it) goes with the run; its log stays.
 trap 'session_stop; rm -rf "$work/board"' EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND failed"' ERR
 fail() { echo "FAIL: $*"; exit 1; }
 check() { "$checks/e2e-screencheck" "$@"; }
 
