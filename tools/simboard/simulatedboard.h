@@ -21,8 +21,8 @@
 #include <array>
 #include <optional>
 #include <random>
+#include <utility>
 
-class QSocketNotifier;
 
 class SimulatedBoard : public QObject
 {
