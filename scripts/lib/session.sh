@@ -1,0 +1,106 @@
+# Shell helpers shared by scripts/demo and the end-to-end tests: a simulated
+# board, the dashboard on it (or on the real devices), its window on the X
+# display, the tab bar driven with real input events, and screenshots.
+# Source it; it keeps its state in SESSION_* variables.
+#
+#   session_board ROOT [iio-simboard options]   lays out and animates a board
+#   session_app real|ROOT APP STDERR            starts the dashboard
+#   session_window                              waits for its window
+#   session_click_tab INDEX                     clicks tab 0, 1 or 2
+#   session_drag DX                             drags across the page by DX px
+#   session_shot FILE                           saves the window as PNG
+#   session_stop                                ends the app, then the board
+
+SESSION_BOARD_PID=
+SESSION_APP_PID=
+SESSION_WINDOW=
+SESSION_TOOLS=${SESSION_TOOLS:-build/tools}
+SESSION_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+session_fail() { echo "session: $*" >&2; return 1; }
+
+session_board() {
+  local root=$1; shift
+  mkdir -p "$root"
+  "$SESSION_TOOLS/iio-simboard" "$root" "$@" >"$root.log" 2>&1 &
+  SESSION_BOARD_PID=$!
+  local _
+  for _ in $(seq 100); do
+    grep -q '^ready ' "$root.log" 2>/dev/null && return 0
+    kill -0 "$SESSION_BOARD_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  cat "$root.log" >&2
+  session_fail "the simulated board did not come up"
+}
+
+session_app() {
+  local where=$1 app=$2 err=$3
+  if [ "$where" = real ]; then
+    "$app" 2>"$err" &
+  else
+    "$SESSION_SCRIPTS/with-simboard" "$where" "$app" 2>"$err" &
+  fi
+  SESSION_APP_PID=$!
+}
+
+# The dashboard's top-level window: the visible one of its class.
+session_window() {
+  local _
+  SESSION_WINDOW=
+  for _ in $(seq 300); do
+    SESSION_WINDOW=$(xdotool search --onlyvisible --classname iio-dashboard 2>/dev/null | head -n1) || true
+    [ -n "$SESSION_WINDOW" ] && return 0
+    kill -0 "$SESSION_APP_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  session_fail "no dashboard window appeared"
+}
+
+# Geometry of the window as X Y WIDTH HEIGHT.
+session_geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$SESSION_WINDOW")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# The tab bar is the window's footer: three equal tabs along the bottom edge.
+session_click_tab() {
+  local x y w h
+  read -r x y w h < <(session_geometry)
+  xdotool mousemove $((x + w * (2 * $1 + 1) / 6)) $((y + h - 20)) click 1
+}
+
+# A horizontal drag across the middle of the page, in small steps as a finger
+# would move (negative DX: to the left).
+session_drag() {
+  local dx=$1 x y w h i steps=20
+  read -r x y w h < <(session_geometry)
+  local x0=$((x + w / 2 - dx / 2)) y0=$((y + h / 2))
+  xdotool mousemove "$x0" "$y0" mousedown 1
+  for i in $(seq $steps); do
+    xdotool mousemove $((x0 + dx * i / steps)) "$y0"
+    sleep 0.02
+  done
+  xdotool mouseup 1
+}
+
+session_shot() {
+  local x y w h
+  read -r x y w h < <(session_geometry)
+  "$SESSION_TOOLS/iio-screenshot" "$1" "$x" "$y" "$w" "$h"
+}
+
+session_stop() {
+  if [ -n "$SESSION_APP_PID" ]; then
+    kill "$SESSION_APP_PID" 2>/dev/null || true
+    wait "$SESSION_APP_PID" 2>/dev/null || true
+    SESSION_APP_PID=
+  fi
+  # The board goes last: the app's configuration writes need it.
+  if [ -n "$SESSION_BOARD_PID" ]; then
+    kill "$SESSION_BOARD_PID" 2>/dev/null || true
+    wait "$SESSION_BOARD_PID" 2>/dev/null || true
+    SESSION_BOARD_PID=
+  fi
+}
