@@ -104,26 +104,22 @@ bool SimulatedBoard::layOut()
          && makeConfigAttribute(trigger + QStringLiteral("sampling_frequency"));
 
     // The LSM6DS3: gyroscope first, as its driver registers them.
-    ok = ok && makeDirectory(r + gyro)
-         && makeFile(r + gyro + QStringLiteral("name"), "lsm6ds3_gyro\n")
-         && makeFile(r + gyro + QStringLiteral("sampling_frequency_available"),
-                     "13 26 52 104 208 416 833 1666\n")
-         && makeConfigAttribute(gyro + QStringLiteral("sampling_frequency"));
-    for (const char *axis : {"x", "y", "z"}) {
-        ok = ok && makeFile(r + gyro + QStringLiteral("in_anglvel_%1_scale").arg(QLatin1String(axis)), gyroScaleText)
-             && makeRawAttribute(gyro + QStringLiteral("in_anglvel_%1_raw").arg(QLatin1String(axis)), 0);
-    }
-    if (options.accelerometer) {
-        ok = ok && makeDirectory(r + accel)
-             && makeFile(r + accel + QStringLiteral("name"), "lsm6ds3_accel\n")
-             && makeFile(r + accel + QStringLiteral("sampling_frequency_available"),
-                         "13 26 52 104 208 416 833 1666\n")
-             && makeConfigAttribute(accel + QStringLiteral("sampling_frequency"));
+    const auto makeSensor = [&](const QString &dir, const char *name, const char *type, const char *scale) {
+        bool made = makeDirectory(r + dir)
+                    && makeFile(r + dir + QStringLiteral("name"), QByteArray(name) + '\n')
+                    && makeFile(r + dir + QStringLiteral("sampling_frequency_available"),
+                                "13 26 52 104 208 416 833 1666\n")
+                    && makeConfigAttribute(dir + QStringLiteral("sampling_frequency"));
         for (const char *axis : {"x", "y", "z"}) {
-            ok = ok && makeFile(r + accel + QStringLiteral("in_accel_%1_scale").arg(QLatin1String(axis)), accelScaleText)
-                 && makeRawAttribute(accel + QStringLiteral("in_accel_%1_raw").arg(QLatin1String(axis)), 0);
+            const QString prefix = QStringLiteral("in_%1_%2_").arg(QLatin1String(type), QLatin1String(axis));
+            made = made && makeFile(r + dir + prefix + QStringLiteral("scale"), scale)
+                   && makeRawAttribute(dir + prefix + QStringLiteral("raw"), 0);
         }
-    }
+        return made;
+    };
+    ok = ok && makeSensor(gyro, "lsm6ds3_gyro", "anglvel", gyroScaleText);
+    if (options.accelerometer)
+        ok = ok && makeSensor(accel, "lsm6ds3_accel", "accel", accelScaleText);
 
     // The character device: the latest frame, or a FIFO that never delivers.
     const QByteArray adcPath = QFile::encodeName(r + charDevice);
