@@ -11,6 +11,7 @@ set -eEuo pipefail
 scenario=$1 app=$2 tools=$3 checks=$4 work=$5
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 SESSION_TOOLS=$tools
+source "$repo/scripts/lib/common.sh"
 source "$repo/scripts/lib/session.sh"
 
 # The longest the window may take to answer a click while the ADC never
@@ -20,14 +21,19 @@ STALL_BOUND_MS=1000
 rm -rf "$work"
 mkdir -p "$work"
 
-if [ "$(id -u)" -eq 0 ]; then unshare=(unshare --mount); else unshare=(unshare --map-root-user --mount); fi
-if ! "${unshare[@]}" mount -t tmpfs e2e-probe "$work" 2>/dev/null; then
-  echo "SKIP: no private mount namespace (needs root or unprivileged user namespaces)"
+if ! unshare_probe "$work"; then
+  echo "SKIP: no private mount namespace (needs root or unprivileged user namespaces): $UNSHARE_ERROR"
   exit 77
 fi
 
-# The board's tree (FIFOs among it) goes with the run; its log stays.
-trap 'session_stop; rm -rf "$work/board"' EXIT
+# The app's home and caches are the test's own: in a user namespace it runs as
+# uid 0, whose home (/root) is not the caller's, and nothing outside the test's
+# folder is written or read. Its stderr then holds only what it says itself.
+private_home "$work/home"
+
+# The board's tree (FIFOs among it) and the app's caches go with the run; the
+# logs and screenshots stay.
+trap 'session_stop; rm -rf "$work/board" "$work/home"' EXIT
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND failed"' ERR
 fail() { echo "FAIL: $*"; exit 1; }
 check() { "$checks/e2e-screencheck" "$@"; }

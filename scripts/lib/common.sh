@@ -1,0 +1,137 @@
+# Shell helpers shared by the scripts, .ci/run and the end-to-end tests: one
+# place for the step reports, the mount namespace, the run-time and cache
+# directories and the private Xvfb display. Source it (bash).
+#
+#   step MESSAGE...             prints "NAME: MESSAGE" (NAME: STEP_NAME, by default the script's name)
+#   timed COMMAND [ARGS...]     runs a command (or a function), then prints "NAME: COMMAND took N s"
+#   unshare_form                sets UNSHARE to the unshare command of a private mount namespace
+#                               for this user (see below)
+#   unshare_probe [DIR]         tries UNSHARE, mounting a tmpfs on DIR (default /tmp) in it; on
+#                               failure sets UNSHARE_ERROR to the first line of the error, returns 1
+#   runtime_dir DIR             XDG_RUNTIME_DIR := DIR (made 0700) when it is not set
+#   private_home DIR            HOME, the XDG cache/config/data folders and Mesa's shader cache in DIR
+#   xvfb_start DIR              starts Xvfb on a free display (its log in DIR), exports DISPLAY
+#   xvfb_stop                   ends that Xvfb
+#   skip_report JUNIT           one line on how many tests CTest skipped and why; returns 1 if any
+
+STEP_NAME=${STEP_NAME:-$(basename "$0")}
+
+step() { echo "$STEP_NAME: $*"; }
+
+timed() {
+  local start=$SECONDS
+  "$@"
+  step "$* took $(( SECONDS - start )) s"
+}
+
+# Root makes the namespace directly; anyone else in a user namespace of their
+# own, mapped to uid 0 there. That uid's passwd entry is root's, and tools that
+# look their home up by uid rather than in HOME (Mesa's shader cache) would
+# try /root: the XDG folders are pointed at the caller's own when unset.
+unshare_form() {
+  if [ "$(id -u)" -eq 0 ]; then
+    UNSHARE=(unshare --mount --propagation private)
+  else
+    UNSHARE=(unshare --map-root-user --mount --propagation private)
+    if [ -n "${HOME:-}" ]; then
+      export XDG_CACHE_HOME=${XDG_CACHE_HOME:-$HOME/.cache}
+      export XDG_CONFIG_HOME=${XDG_CONFIG_HOME:-$HOME/.config}
+      export XDG_DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}
+    fi
+  fi
+}
+
+unshare_probe() {
+  [ -n "${UNSHARE+set}" ] || unshare_form
+  UNSHARE_ERROR=
+  local out
+  if ! out=$("${UNSHARE[@]}" mount -t tmpfs unshare-probe "${1:-/tmp}" 2>&1); then
+    UNSHARE_ERROR=$(printf '%s' "$out" | head -n 1)
+    UNSHARE_ERROR=${UNSHARE_ERROR:-${UNSHARE[*]} failed}
+    return 1
+  fi
+}
+
+runtime_dir() {
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -p -m 0700 "$1"
+    export XDG_RUNTIME_DIR=$1
+  fi
+}
+
+private_home() {
+  mkdir -p "$1/.cache/mesa" "$1/.config" "$1/.local/share"
+  export HOME=$1
+  export XDG_CACHE_HOME=$1/.cache XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share
+  export MESA_SHADER_CACHE_DIR=$1/.cache/mesa
+}
+
+# The server picks a free display itself (-displayfd), so that parallel runs
+# never collide; 1280x800 at 24 bit holds the 1280x720 window.
+XVFB_PID=
+xvfb_start() {
+  local dir=$1 _
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 200); do
+    [ -s "$dir/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -s "$dir/display" ]; then
+    echo "$STEP_NAME: Xvfb did not start" >&2
+    cat "$dir/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$(cat "$dir/display")"
+}
+
+xvfb_stop() {
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+  fi
+  return 0
+}
+
+# Reads CTest's JUnit report (ctest --output-junit). A skipped test exited
+# with its SKIP_RETURN_CODE and says why in a "SKIP: ..." line; CTest counts it
+# as passed in its summary and shows the reason only with -V.
+skip_report() {
+  local junit=$1 lines
+  if [ ! -s "$junit" ]; then
+    step "no CTest report in $junit"
+    return 1
+  fi
+  # One "name<TAB>reason" line per test that did not run.
+  lines=$(awk '
+    function unescape(s) {
+      gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
+      gsub(/&amp;/, "\\&", s); return s
+    }
+    /<testcase / {
+      skipped = ($0 ~ /status="notrun"/); reason = ""
+      name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name); name = unescape(name)
+      next
+    }
+    skipped && /<skipped message="/ && reason == "" {
+      reason = $0; sub(/.*<skipped message="/, "", reason); sub(/".*/, "", reason); reason = unescape(reason)
+    }
+    skipped && /SKIP: / { r = $0; sub(/.*SKIP: /, "", r); reason = unescape(r) }
+    skipped && /<\/testcase>/ { print name "\t" reason; skipped = 0 }
+  ' "$junit")
+  if [ -z "$lines" ]; then
+    step "no test skipped"
+    return 0
+  fi
+  local count summary
+  count=$(wc -l <<<"$lines")
+  # Tests grouped by reason: "a, b (reason); c (other reason)".
+  summary=$(awk -F '\t' '
+    { if (!($2 in names)) order[++n] = $2; names[$2] = ($2 in names) ? names[$2] ", " $1 : $1 }
+    END { for (i = 1; i <= n; ++i) printf "%s%s (%s)", (i > 1 ? "; " : ""), names[order[i]], order[i] }
+  ' <<<"$lines")
+  step "$count $( [ "$count" -eq 1 ] && echo test || echo tests) SKIPPED, not passed: $summary"
+  return 1
+}
