@@ -47,6 +47,14 @@ void capture(benchmark::State &state)
     for (const char *name : {"trigger0/", "iio:device0/scan_elements/", "iio:device0/trigger/",
                              "iio:device0/buffer/", "dev/"})
         QDir().mkpath(root + QLatin1String(name));
+    // The attributes the backend writes at start and around each capture, as
+    // empty files: a missing one would be reported on stderr at every start.
+    for (const char *name : {"trigger0/sampling_frequency", "iio:device0/scan_elements/in_voltage5_en",
+                             "iio:device0/trigger/current_trigger", "iio:device0/buffer/watermark",
+                             "iio:device0/buffer/length", "iio:device0/buffer/enable"}) {
+        QFile attribute(root + QLatin1String(name));
+        attribute.open(QIODevice::WriteOnly);
+    }
     QByteArray frame(Fft::frameBytes, '\0');
     for (int i = 0; i < Fft::frameSamples; ++i) {
         const auto word = quint16(std::lround(2048 + 1000 * std::sin(2 * pi * 5 * i / 256)));

@@ -125,13 +125,14 @@ skip_report() {
     step "no test skipped"
     return 0
   fi
-  local count summary
+  local count total summary
   count=$(wc -l <<<"$lines")
+  total=$(grep -c '<testcase ' "$junit")
   # Tests grouped by reason: "a, b (reason); c (other reason)".
   summary=$(awk -F '\t' '
-    { if (!($2 in names)) order[++n] = $2; names[$2] = ($2 in names) ? names[$2] ", " $1 : $1 }
+    { if ($2 in names) names[$2] = names[$2] ", " $1; else { order[++n] = $2; names[$2] = $1 } }
     END { for (i = 1; i <= n; ++i) printf "%s%s (%s)", (i > 1 ? "; " : ""), names[order[i]], order[i] }
   ' <<<"$lines")
-  step "$count $( [ "$count" -eq 1 ] && echo test || echo tests) SKIPPED, not passed: $summary"
+  step "$count of $total tests SKIPPED (did not run, not passed): $summary"
   return 1
 }
