@@ -29,7 +29,7 @@ void transform256(benchmark::State &state)
     for (auto _ : state) {
         std::memcpy(x, frameX, sizeof x);
         std::memcpy(y, frameY, sizeof y);
-        fft(1, 8, x, y);
+        Radix2::fft(Radix2::forward, 8, x, y);
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
         benchmark::ClobberMemory();
