@@ -2,6 +2,7 @@
 // spectrum of known frames, and captures that must emit nothing.
 
 #include "fft.h"
+#include "fileevents.h"
 #include "iiotree.h"
 #include "le16frame.h"
 #include "messagecollector.h"
@@ -11,7 +12,6 @@
 #include <cmath>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,39 +76,6 @@ struct Emissions
     Values maxima;
     Values points;
     QByteArray order;
-};
-
-// Names of the files closed after writing (and of those in `readDirs` closed
-// after reading), in the order the kernel saw it.
-class CloseWatch
-{
-public:
-    CloseWatch() : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-    ~CloseWatch() { ::close(fd); }
-    void watch(const QString &directory, const QString &prefix, uint32_t mask = IN_CLOSE_WRITE)
-    {
-        const int wd = inotify_add_watch(fd, QFile::encodeName(directory).constData(), mask);
-        QVERIFY2(wd >= 0, qPrintable(directory));
-        prefixes[wd] = prefix;
-    }
-    QStringList take()
-    {
-        QStringList names;
-        alignas(inotify_event) char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-            for (char *p = buffer; p < buffer + n;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(p);
-                names << prefixes.value(event->wd) + QString::fromLocal8Bit(event->name);
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return names;
-    }
-
-private:
-    int fd;
-    QHash<int, QString> prefixes;
 };
 
 QByteArray wordsFrame(double (*sample)(int i))
@@ -193,12 +160,12 @@ void TestFft::configuration()
     QVERIFY(enableReader >= 0);
     tree.setFrame(sineFrame());
 
-    CloseWatch closes;
-    closes.watch(tree.path("trigger0"), "trigger0/");
-    closes.watch(tree.path("iio:device0/scan_elements"), "scan_elements/");
-    closes.watch(tree.path("iio:device0/trigger"), "trigger/");
-    closes.watch(tree.path("iio:device0/buffer"), "buffer/");
-    closes.watch(tree.path("dev"), "dev/", IN_CLOSE_NOWRITE);
+    FileEvents closes;
+    QVERIFY(closes.watch(tree.path("trigger0"), "trigger0/"));
+    QVERIFY(closes.watch(tree.path("iio:device0/scan_elements"), "scan_elements/"));
+    QVERIFY(closes.watch(tree.path("iio:device0/trigger"), "trigger/"));
+    QVERIFY(closes.watch(tree.path("iio:device0/buffer"), "buffer/"));
+    QVERIFY(closes.watch(tree.path("dev"), "dev/", IN_CLOSE_NOWRITE));
 
     MessageCollector log;
     Fft fft(tree.paths());

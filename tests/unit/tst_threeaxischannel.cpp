@@ -2,14 +2,13 @@
 // board's description: which file feeds which axis, the order of its file
 // accesses, and both channel prefixes.
 
+#include "fileevents.h"
 #include "iiotree.h"
 #include "messagecollector.h"
 #include "threeaxischannel.h"
 
 #include <QtTest>
 
-#include <sys/inotify.h>
-#include <unistd.h>
 
 class TestThreeAxisChannel : public QObject
 {
@@ -64,24 +63,12 @@ void TestThreeAxisChannel::samplingFrequencyWrittenBeforeScalesRead()
     IioTree tree;
     tree.layOut(BoardLayout::sensor(BoardLayout::accelerometerDirectory, "lsm6ds3_accel", "accel",
                                     BoardLayout::accelScaleText));
-    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    QVERIFY(fd >= 0);
-    QVERIFY(inotify_add_watch(fd, QFile::encodeName(tree.device(2)).constData(), IN_OPEN | IN_CLOSE_WRITE) >= 0);
+    FileEvents events;
+    QVERIFY(events.watch(tree.device(2), QString(), IN_OPEN | IN_CLOSE_WRITE));
 
     ThreeAxisChannel channel(tree.device(2), "in_accel", "416", "accelerometer");
 
-    QStringList events;
-    alignas(inotify_event) char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-        for (char *p = buffer; p < buffer + n;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(p);
-            events << QString(event->mask & IN_OPEN ? "open " : "written ") + QString::fromLocal8Bit(event->name);
-            p += sizeof(inotify_event) + event->len;
-        }
-    }
-    ::close(fd);
-    QCOMPARE(events, QStringList({"open sampling_frequency", "written sampling_frequency",
+    QCOMPARE(events.take(true), QStringList({"open sampling_frequency", "written sampling_frequency",
                                   "open in_accel_x_scale", "open in_accel_y_scale", "open in_accel_z_scale",
                                   "open in_accel_x_raw", "open in_accel_y_raw", "open in_accel_z_raw"}));
 }
