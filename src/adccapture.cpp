@@ -21,7 +21,8 @@ AdcCapture::Paths AdcCapture::boardPaths()
 AdcCapture::AdcCapture(const Paths &paths)
     : rawAdcPath(paths.characterDevice),
       rawAdcNativePath(QFile::encodeName(paths.characterDevice)),
-      adcEnableFile(new QFile(paths.adcDirectory + QLatin1String("buffer/enable")))
+      adcEnableFile(new QFile(paths.adcDirectory + QLatin1String("buffer/enable"))),
+      adcEnableNativePath(QFile::encodeName(adcEnableFile->fileName()))
 {
     // The kernel refuses channel, trigger and buffer settings with EBUSY
     // while the buffer is enabled, and a buffer stays enabled when the
@@ -72,7 +73,7 @@ void AdcCapture::configure(const QString &path, const QByteArray &bytes)
 bool AdcCapture::writeEnable(const QByteArray &bytes)
 {
     QString error;
-    if (Iio::writeAttribute(adcEnableFile, bytes, &error)) {
+    if (Iio::writeAttribute(adcEnableNativePath.constData(), bytes, &error)) {
         outages.worked(adcEnableFile->fileName());
         return true;
     }
