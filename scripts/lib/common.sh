@@ -12,6 +12,8 @@
 #   private_home DIR            HOME, the XDG cache/config/data folders and Mesa's shader cache in DIR
 #   xvfb_start DIR              starts Xvfb on a free display (its log in DIR), exports DISPLAY
 #   xvfb_stop                   ends that Xvfb
+#   run_ctest BUILD [ARGS...]   ctest --test-dir BUILD ARGS, then the line skip_report prints; fails
+#                               on a failed test, and on a skipped one when IIO_TESTS_NO_SKIP=1
 #   skip_report JUNIT           one line on how many tests CTest skipped and why; returns 1 if any
 
 STEP_NAME=${STEP_NAME:-$(basename "$0")}
@@ -93,6 +95,19 @@ xvfb_stop() {
     XVFB_PID=
   fi
   return 0
+}
+
+run_ctest() {
+  local build=$1; shift
+  local junit status=0
+  junit=$(realpath -m "$build/Testing/junit.xml")
+  rm -f "$junit"
+  ctest --test-dir "$build" --output-junit "$junit" "$@" || status=$?
+  if ! skip_report "$junit" && [ "${IIO_TESTS_NO_SKIP:-0}" = 1 ] && [ "$status" = 0 ]; then
+    step "IIO_TESTS_NO_SKIP=1: a skipped test fails the run"
+    status=1
+  fi
+  return "$status"
 }
 
 # Reads CTest's JUnit report (ctest --output-junit). A skipped test exited
