@@ -9,7 +9,8 @@
 #   unshare_probe [DIR]         tries UNSHARE, mounting a tmpfs on DIR (default /tmp) in it; on
 #                               failure sets UNSHARE_ERROR to the first line of the error, returns 1
 #   runtime_dir DIR             XDG_RUNTIME_DIR := DIR (made 0700) when it is not set
-#   private_home DIR            HOME, the XDG cache/config/data folders and Mesa's shader cache in DIR
+#   private_home DIR [CACHE]    HOME and the XDG config/data folders in DIR, the XDG cache and Mesa's
+#                               shader cache in CACHE (default DIR/.cache)
 #   xvfb_start DIR              starts Xvfb on a free display (its log in DIR), exports DISPLAY
 #   xvfb_stop                   ends that Xvfb
 #   run_ctest BUILD [ARGS...]   ctest --test-dir BUILD ARGS, then the line skip_report prints; fails
@@ -62,10 +63,11 @@ runtime_dir() {
 }
 
 private_home() {
-  mkdir -p "$1/.cache/mesa" "$1/.config" "$1/.local/share"
+  local cache=${2:-$1/.cache}
+  mkdir -p "$1/.config" "$1/.local/share" "$cache/mesa_shader_cache"
   export HOME=$1
-  export XDG_CACHE_HOME=$1/.cache XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share
-  export MESA_SHADER_CACHE_DIR=$1/.cache/mesa
+  export XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share
+  export XDG_CACHE_HOME=$cache MESA_SHADER_CACHE_DIR=$cache/mesa_shader_cache
 }
 
 # The server picks a free display itself (-displayfd), so that parallel runs

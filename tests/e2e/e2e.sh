@@ -26,10 +26,13 @@ if ! unshare_probe "$work"; then
   exit 77
 fi
 
-# The app's home and caches are the test's own: in a user namespace it runs as
-# uid 0, whose home (/root) is not the caller's, and nothing outside the test's
-# folder is written or read. Its stderr then holds only what it says itself.
-private_home "$work/home"
+# The app's home is the test's own, and its caches (compiled QML, Mesa's and
+# Qt's shaders) those of the end-to-end tests of this build, one folder per
+# user: in a user namespace the app runs as uid 0, whose home (/root) is not
+# the caller's, and nothing outside the build is written or read. Its stderr
+# then holds only what it says itself. The caches are kept across runs: with
+# cold ones every start compiles its shaders anew, slowly on a busy machine.
+private_home "$work/home" "${work%/*}/cache-$(id -u)"
 
 # The board's tree (FIFOs among it) and the app's caches go with the run; the
 # logs and screenshots stay.
@@ -42,6 +45,19 @@ start() {
   session_board "$work/board" "$@"
   session_app "$work/board" "$app" "$work/app.err"
   session_window
+  drawn
+}
+
+# The window is mapped before its first frame is painted (shaders compiled):
+# wait, within a generous bound, until the tab bar shows a selected tab.
+drawn() {
+  local _
+  for _ in $(seq 60); do
+    session_shot "$work/first-frame.png"
+    check tab "$work/first-frame.png" >/dev/null && return 0
+    sleep 0.5
+  done
+  fail "the window showed no tab bar within 30 s"
 }
 
 # Saves the window as NAME.png and checks which tab is selected and which
