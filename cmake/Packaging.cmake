@@ -86,7 +86,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Full-screen Qt Quick dashboard for IIO ac
 set(CPACK_PACKAGE_DESCRIPTION
     "Shows the LSM6DS3 accelerometer's X/Y/Z as a rolling chart and a pie,\n"
     "and the live FFT spectrum of the SoC ADC, read through Linux IIO.\n"
-    "A systemd unit (iio-dashboard.service, disabled) starts it at boot.")
+    "A systemd unit (iio-dashboard.service, disabled) starts it at boot,\n"
+    "sandboxed, as the system account iio-dashboard.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
