@@ -39,6 +39,7 @@ public:
         int rawReadMs = -1;                 // a raw read's duration; -1: three periods at the sensor's rate
         std::optional<gid_t> group;         // the group the package's udev rule gives the app's files
         uid_t owner = 0;                    // the uid that acts as root on the board besides 0
+        bool logRawReads = false;           // report each raw read's start and duration
     };
 
     enum class Kind { Directory, Attribute, Buffer, Control };

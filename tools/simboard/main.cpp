@@ -92,6 +92,8 @@ int main(int argc, char **argv)
                                        QStringLiteral("a raw read's duration (default: three output periods "
                                                       "at the sensor's rate, as its driver sleeps; 0: at once)"),
                                        QStringLiteral("ms"));
+    const QCommandLineOption logReads(QStringLiteral("log-reads"),
+                                      QStringLiteral("report each raw read: \"read <path> from <us> us to <us> us\""));
     const QCommandLineOption group(QStringLiteral("group"),
                                    QStringLiteral("give the attributes the app writes root:GID 0664 and "
                                                   "dev/iio:device0 root:GID 0660, as the package's udev rule does"),
@@ -100,7 +102,7 @@ int main(int argc, char **argv)
                                    QStringLiteral("fuse, files (plain files) or auto (fuse where it can be "
                                                   "mounted; the default)"),
                                    QStringLiteral("front"), QStringLiteral("auto"));
-    parser.addOptions({accelRaw, tone, silentAdc, noAccelerometer, rawReadMs, group, front});
+    parser.addOptions({accelRaw, tone, silentAdc, noAccelerometer, rawReadMs, logReads, group, front});
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1)
@@ -111,6 +113,7 @@ int main(int argc, char **argv)
     options.accelerometer = !parser.isSet(noAccelerometer);
     options.silentAdc = parser.isSet(silentAdc);
     options.owner = ::geteuid();
+    options.logRawReads = parser.isSet(logReads);
     if (parser.isSet(accelRaw)) {
         std::array<int, 3> raw{};
         if (!parseInts(parser.value(accelRaw), 3, &raw)) {
@@ -169,6 +172,9 @@ int main(int argc, char **argv)
         }
         std::fprintf(stderr, "iio-simboard: no FUSE here (%s): plain files instead, which do not simulate %s\n",
                      why.c_str(), plainFilesMissing);
+    } else {
+        std::fprintf(stderr, "iio-simboard: plain files (--front files), which do not simulate %s\n",
+                     plainFilesMissing);
     }
     return runFileFront(model, root, [&] { report("ready " + root + " files"); });
 }
