@@ -227,6 +227,7 @@ kernel-answers)
   board
   needs_fuse
   b=$work/board/sys/bus/iio/devices a=$work/board/sys/bus/iio/devices/iio:device0
+  probed_rate=$(cat "$b/iio:device2/sampling_frequency")
   answer() { # FILE BYTES EXPECTED(ok or the error's text)
     local got
     if got=$( (printf '%s' "$2" >"$1") 2>&1); then got=ok; else got=${got##*: }; fi
@@ -283,7 +284,8 @@ kernel-answers)
   err=$( (read -r _ <&3) 2>&1) && fail "the old descriptor reads the new device"
   read -r value <"$b/iio:device2/in_accel_x_raw" || fail "the plugged device's raw file does not read"
   exec 3<&-
-  [ "$(cat "$b/iio:device2/sampling_frequency")" = 13 ] || fail "a plugged device does not start at its driver's rate"
+  [ "$(cat "$b/iio:device2/sampling_frequency")" = "$probed_rate" ] ||
+    fail "a plugged device does not start at its driver's rate ($probed_rate Hz)"
   # Faults on command.
   session_control fail iio:device2/in_accel_y_raw EIO
   err=$(cat "$b/iio:device2/in_accel_y_raw" 2>&1) && fail "a failing attribute read"

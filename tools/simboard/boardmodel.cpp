@@ -1,5 +1,8 @@
 #include "boardmodel.h"
 
+#include "boardlayout.h"
+#include "le16frame.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -13,24 +16,22 @@
 
 namespace {
 
-const char devicesDir[] = "sys/bus/iio/devices/";
-const char charDevice[] = "dev/iio:device0";
 const char controlFile[] = "control";
-const char triggerName[] = "tim2_trgo";
 
-// The LSM6DS3 at +-2 g and 245 dps, as its driver reports the scales.
-const double accelScale = 0.000598205; // m/s^2 per LSB
-const double gyroScale = 0.000152716;  // rad/s per LSB
-const char accelScaleText[] = "0.000598205\n";
-const char gyroScaleText[] = "0.000152716\n";
-const double gravity = 9.80665;
+std::string text(const QString &string)
+{
+    return string.toStdString();
+}
+
+std::string text(const QByteArray &bytes)
+{
+    return bytes.toStdString();
+}
+
+const std::string devicesDir = BoardLayout::devicesDirectory;
+const std::string charDevice = BoardLayout::characterDevice;
 const double pi = 3.14159265358979;
-// The LSM6DS3's output data rates, as its driver lists them.
-const int sensorRates[] = {13, 26, 52, 104, 208, 416};
-
-const int frameSamples = 256;
-const int adcMidScale = 2048; // 12-bit converter
-const int adcFullScale = 4095;
+const double gravity = 9.80665;
 
 // Bytes as a quoted string with everything unprintable escaped, so that a
 // trailing newline or NUL in a write shows.
@@ -167,20 +168,51 @@ std::string trimmedLine(std::string text)
 BoardModel::BoardModel(const Options &options, Reporter reporter)
     : options(options), reporter(std::move(reporter)), started(Clock::now())
 {
-    const auto add = [this](DeviceKind kind, const char *name, const char *directory) {
+    QVector<BoardLayout::Device> layout = BoardLayout::board(true);
+    if (options.sharedScale) {
+        // The mainline driver's one scale per channel type.
+        for (BoardLayout::Device &device : layout) {
+            if (device.directory == QLatin1String(BoardLayout::gyroscopeDirectory))
+                device = BoardLayout::sensor(device.directory, QStringLiteral("lsm6ds3_gyro"),
+                                             QStringLiteral("anglvel"), BoardLayout::gyroScaleText, "0\n", true);
+            else if (device.directory == QLatin1String(BoardLayout::accelerometerDirectory))
+                device = BoardLayout::sensor(device.directory, QStringLiteral("lsm6ds3_accel"),
+                                             QStringLiteral("accel"), BoardLayout::accelScaleText, "0\n", true);
+        }
+    }
+    for (const BoardLayout::Device &described : layout) {
         Device device;
-        device.kind = kind;
-        device.name = name;
-        device.directory = std::string(devicesDir) + directory + "/";
+        device.directory = devicesDir + text(described.directory);
+        for (const BoardLayout::File &file : described.files) {
+            const mode_t mode = file.kind == BoardLayout::Kind::ReadOnly ? 0444 : 0644;
+            device.files.push_back(File{text(file.name), text(file.contents), mode});
+            if (file.name == QLatin1String("name"))
+                device.name = trimmedLine(text(file.contents));
+        }
+        const QString directory = described.directory;
+        if (directory == QLatin1String(BoardLayout::adcDirectory))
+            device.kind = DeviceKind::Adc;
+        else if (directory == QLatin1String(BoardLayout::triggerDirectory))
+            device.kind = DeviceKind::Trigger;
+        else if (directory == QLatin1String(BoardLayout::accelerometerDirectory))
+            device.kind = DeviceKind::Accel;
+        else
+            device.kind = DeviceKind::Gyro;
         devices.push_back(device);
-        return int(devices.size()) - 1;
-    };
-    // The LSM6DS3's gyroscope is registered before its accelerometer.
-    adc = add(DeviceKind::Adc, "48003000.adc:adc@0", "iio:device0");
-    gyro = add(DeviceKind::Gyro, "lsm6ds3_gyro", "iio:device1");
-    accel = add(DeviceKind::Accel, "lsm6ds3_accel", "iio:device2");
-    trigger = add(DeviceKind::Trigger, triggerName, "trigger0");
-    devices[accel].present = options.accelerometer;
+        const int index = int(devices.size()) - 1;
+        if (device.kind == DeviceKind::Adc)
+            adc = index;
+        else if (device.kind == DeviceKind::Trigger)
+            trigger = index;
+        else if (device.kind == DeviceKind::Accel)
+            accel = index;
+    }
+    std::istringstream rates(BoardLayout::sensorRates);
+    for (int rate; rates >> rate;)
+        sensorRates.push_back(rate);
+    for (Device &device : devices)
+        probe(device);
+    devices[size_t(accel)].present = options.accelerometer;
     adcRunning = !options.silentAdc;
     rebuild();
 }
@@ -197,80 +229,76 @@ void BoardModel::rebuild()
 {
     nodes.clear();
     const auto directory = [this](const std::string &path) {
-        nodes[path] = Node{Kind::Directory, -1, Attr::None, 0, 0755, 0, 0};
+        nodes[path] = Node{Kind::Directory, -1, Attr::None, 0, 0755, 0, 0, std::string()};
     };
+    for (size_t at = devicesDir.find('/'); at != std::string::npos; at = devicesDir.find('/', at + 1))
+        directory(devicesDir.substr(0, at));
     directory("");
-    directory("sys");
-    directory("sys/bus");
-    directory("sys/bus/iio");
-    directory("sys/bus/iio/devices");
-    directory("dev");
-    nodes[controlFile] = Node{Kind::Control, -1, Attr::None, 0, 0600, options.owner, 0};
+    directory(charDevice.substr(0, charDevice.find('/')));
+    nodes[controlFile] = Node{Kind::Control, -1, Attr::None, 0, 0600, options.owner, 0, std::string()};
 
     for (int i = 0; i < int(devices.size()); ++i) {
-        const Device &device = devices[i];
+        const Device &device = devices[size_t(i)];
         if (!device.present)
             continue;
         const std::string &d = device.directory;
         directory(d.substr(0, d.size() - 1));
-        addAttribute(d + "name", i, Attr::Name, 0, 0444);
-        switch (device.kind) {
-        case DeviceKind::Adc:
-            directory(d + "scan_elements");
-            directory(d + "trigger");
-            directory(d + "buffer");
-            addAttribute(d + "in_voltage5_raw", i, Attr::VoltageRaw, 0, 0644);
-            addAttribute(d + "in_voltage_scale", i, Attr::VoltageScale, 0, 0644);
-            addAttribute(d + "scan_elements/in_voltage5_index", i, Attr::ScanIndex, 0, 0444);
-            addAttribute(d + "scan_elements/in_voltage5_type", i, Attr::ScanType, 0, 0444);
-            addAttribute(d + "scan_elements/in_voltage5_en", i, Attr::ScanEnable, 0, 0644);
-            addAttribute(d + "trigger/current_trigger", i, Attr::CurrentTrigger, 0, 0644);
-            addAttribute(d + "buffer/watermark", i, Attr::Watermark, 0, 0644);
-            addAttribute(d + "buffer/length", i, Attr::Length, 0, 0644);
-            addAttribute(d + "buffer/enable", i, Attr::Enable, 0, 0644);
-            addAttribute(d + "buffer/data_available", i, Attr::DataAvailable, 0, 0444);
-            {
-                Node node{Kind::Buffer, i, Attr::None, 0, 0600, 0, 0};
-                if (options.group) {
-                    node.mode = 0660;
-                    node.gid = *options.group;
-                }
-                nodes[charDevice] = node;
-            }
-            break;
-        case DeviceKind::Trigger:
-            addAttribute(d + "sampling_frequency", i, Attr::TriggerFrequency, 0, 0644);
-            break;
-        case DeviceKind::Gyro:
-        case DeviceKind::Accel: {
-            const std::string type = device.kind == DeviceKind::Accel ? "accel" : "anglvel";
-            addAttribute(d + "sampling_frequency", i, Attr::SamplingFrequency, 0, 0644);
-            addAttribute(d + "sampling_frequency_available", i, Attr::SamplingFrequencyAvailable, 0, 0444);
-            // Both the board kernel's per-axis scales and mainline's shared one.
-            addAttribute(d + "in_" + type + "_scale", i, Attr::SharedScale, 0, 0644);
-            addAttribute(d + "in_" + type + "_scale_available", i, Attr::ScaleAvailable, 0, 0444);
-            const char *axes[] = {"x", "y", "z"};
-            for (int axis = 0; axis < 3; ++axis) {
-                const std::string prefix = d + "in_" + type + "_" + axes[axis] + "_";
-                addAttribute(prefix + "raw", i, Attr::Raw, axis, 0644);
-                addAttribute(prefix + "scale", i, Attr::Scale, axis, 0644);
-            }
-            break;
+        for (const File &file : device.files) {
+            for (size_t at = file.name.find('/'); at != std::string::npos; at = file.name.find('/', at + 1))
+                directory(d + file.name.substr(0, at));
+            addAttribute(d + file.name, i, file);
         }
+        if (device.kind == DeviceKind::Adc) {
+            Node node{Kind::Buffer, i, Attr::None, 0, 0600, 0, 0, std::string()};
+            if (options.group) {
+                node.mode = 0660;
+                node.gid = *options.group;
+            }
+            nodes[charDevice] = node;
         }
     }
 }
 
-void BoardModel::addAttribute(const std::string &path, int device, Attr attr, int axis, mode_t mode)
+void BoardModel::addAttribute(const std::string &path, int device, const File &file)
 {
-    Node node{Kind::Attribute, device, attr, axis, mode, 0, 0};
+    const DeviceKind kind = devices[size_t(device)].kind;
+    const std::string &name = file.name;
+    const auto endsWith = [&name](const char *tail) {
+        const size_t n = std::strlen(tail);
+        return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    Attr attr = Attr::Fixed;
+    int axis = 0;
+    if (name == "sampling_frequency")
+        attr = kind == DeviceKind::Trigger ? Attr::TriggerFrequency : Attr::SamplingFrequency;
+    else if (kind == DeviceKind::Adc && endsWith("_raw"))
+        attr = Attr::VoltageRaw;
+    else if (endsWith("_raw")) {
+        attr = Attr::Raw;
+        axis = endsWith("_x_raw") ? 0 : endsWith("_y_raw") ? 1 : 2;
+    } else if (name.compare(0, 14, "scan_elements/") == 0 && endsWith("_en"))
+        attr = Attr::ScanEnable;
+    else if (name == "trigger/current_trigger")
+        attr = Attr::CurrentTrigger;
+    else if (name == "buffer/watermark")
+        attr = Attr::Watermark;
+    else if (name == "buffer/length")
+        attr = Attr::Length;
+    else if (name == "buffer/enable")
+        attr = Attr::Enable;
+    else if (name == "buffer/data_available")
+        attr = Attr::DataAvailable;
+
+    Node node{Kind::Attribute, device, attr, axis, file.mode, 0, 0, file.contents};
     // What the package's udev rule gives the attributes the app writes.
-    const bool appWrites = attr == Attr::ScanEnable || attr == Attr::CurrentTrigger || attr == Attr::Watermark
-                           || attr == Attr::Length || attr == Attr::Enable || attr == Attr::TriggerFrequency
-                           || (attr == Attr::SamplingFrequency && devices[device].kind == DeviceKind::Accel);
-    if (options.group && appWrites) {
-        node.mode = 0664;
-        node.gid = *options.group;
+    if (options.group) {
+        const std::string relative = path.substr(devicesDir.size());
+        for (const QString &written : BoardLayout::settingsWritten()) {
+            if (text(written) == relative) {
+                node.mode = 0664;
+                node.gid = *options.group;
+            }
+        }
     }
     nodes[path] = node;
 }
@@ -450,50 +478,32 @@ long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset,
     return long(n);
 }
 
-long BoardModel::show(const Handle &handle, std::string *text)
+long BoardModel::show(const Handle &handle, std::string *shown)
 {
-    Device &device = devices[handle.node.device];
+    Device &device = devices[size_t(handle.node.device)];
     const auto number = [](long value) { return std::to_string(value) + "\n"; };
     switch (handle.node.attr) {
-    case Attr::Name: *text = device.name + "\n"; break;
+    case Attr::Fixed: *shown = handle.node.fixed; break;
     case Attr::Raw:
-        *text = number(device.kind == DeviceKind::Accel ? accelRaw(handle.node.axis) : gyroRaw(handle.node.axis));
+        *shown = number(device.kind == DeviceKind::Accel ? accelRaw(handle.node.axis) : gyroRaw(handle.node.axis));
         break;
-    case Attr::Scale:
-    case Attr::SharedScale:
-        *text = device.kind == DeviceKind::Accel ? accelScaleText : gyroScaleText;
-        break;
-    case Attr::ScaleAvailable:
-        *text = device.kind == DeviceKind::Accel ? "0.000598205 0.001196411 0.002392822 0.004785645\n"
-                                                 : "0.000152716 0.000305432 0.000610865 0.001221730\n";
-        break;
-    case Attr::SamplingFrequency: *text = number(device.odr); break;
-    case Attr::SamplingFrequencyAvailable: {
-        std::string rates;
-        for (const int rate : sensorRates)
-            rates += (rates.empty() ? "" : " ") + std::to_string(rate);
-        *text = rates + "\n";
-        break;
-    }
+    case Attr::SamplingFrequency: *shown = number(device.odr); break;
     case Attr::VoltageRaw:
         // The converter is the buffer's while it captures.
         if (device.enabled)
             return -EBUSY;
-        *text = number(adcSample(device.sampleIndex, std::max(devices[trigger].rate, 1)));
+        *shown = number(adcSample(device.sampleIndex, std::max(devices[size_t(trigger)].rate, 1)));
         break;
-    case Attr::VoltageScale: *text = "0.805664062\n"; break;
-    case Attr::ScanIndex: *text = "5\n"; break;
-    case Attr::ScanType: *text = "le:u12/16>>0\n"; break;
-    case Attr::ScanEnable: *text = number(device.channel); break;
-    case Attr::CurrentTrigger: *text = device.trigger + "\n"; break;
-    case Attr::Watermark: *text = number(device.watermark); break;
-    case Attr::Length: *text = number(device.length); break;
-    case Attr::Enable: *text = number(device.enabled); break;
+    case Attr::ScanEnable: *shown = number(device.channel); break;
+    case Attr::CurrentTrigger: *shown = device.trigger + "\n"; break;
+    case Attr::Watermark: *shown = number(device.watermark); break;
+    case Attr::Length: *shown = number(device.length); break;
+    case Attr::Enable: *shown = number(device.enabled); break;
     case Attr::DataAvailable:
         queueScans(device, Clock::now());
-        *text = number(long(device.queue.size()));
+        *shown = number(long(device.queue.size()));
         break;
-    case Attr::TriggerFrequency: *text = number(device.rate); break;
+    case Attr::TriggerFrequency: *shown = number(device.rate); break;
     case Attr::None: return -EIO;
     }
     return 0;
@@ -562,21 +572,13 @@ long BoardModel::store(const Handle &handle, const std::string &bytes)
         if (!parseFixed(bytes, &asked) || asked <= 0)
             return -EINVAL;
         for (const int rate : sensorRates) {
-            if (rate >= asked - 1e-9 || (rate == 13 && asked <= 12.5)) {
+            // The lowest, shown as 13, is 12.5 Hz.
+            if (rate >= asked - 1e-9 || (rate == sensorRates.front() && asked <= 12.5)) {
                 device.odr = rate;
                 return accepted;
             }
         }
         return -EINVAL;
-    }
-    case Attr::Scale:
-    case Attr::SharedScale: {
-        // Only the range the board runs at is offered here.
-        double asked = 0;
-        const double current = device.kind == DeviceKind::Accel ? accelScale : gyroScale;
-        if (!parseFixed(bytes, &asked) || std::fabs(asked - current) > 1e-9)
-            return -EINVAL;
-        return accepted;
     }
     case Attr::TriggerFrequency:
         if (!parseUnsigned(bytes, &value))
@@ -598,7 +600,8 @@ long BoardModel::store(const Handle &handle, const std::string &bytes)
             return -EBUSY;
         // A name no trigger has selects none, as the IIO core does.
         const std::string name = trimmedLine(bytes);
-        device.trigger = name == triggerName && devices[trigger].present ? name : std::string();
+        const Device &timer = devices[size_t(trigger)];
+        device.trigger = name == timer.name && timer.present ? name : std::string();
         return accepted;
     }
     case Attr::Watermark:
@@ -683,12 +686,9 @@ long BoardModel::readBuffer(Handle &handle, char *buffer, size_t size, std::uniq
         scansQueued.wait_for(lock, std::chrono::milliseconds(5));
     }
     const size_t scans = std::min(size / datum, device.queue.size());
-    for (size_t i = 0; i < scans; ++i) {
-        const uint16_t word = device.queue.front();
-        device.queue.pop_front();
-        buffer[2 * i] = char(word & 0xff);
-        buffer[2 * i + 1] = char(word >> 8);
-    }
+    std::vector<uint16_t> words(device.queue.begin(), device.queue.begin() + long(scans));
+    device.queue.erase(device.queue.begin(), device.queue.begin() + long(scans));
+    Le16::encode(words.data(), int(scans), reinterpret_cast<unsigned char *>(buffer));
     return long(scans * datum);
 }
 
@@ -754,10 +754,10 @@ void BoardModel::queueScans(Device &device, Clock::time_point now)
 // mid-scale offset with a little noise.
 uint16_t BoardModel::adcSample(int64_t index, int rate)
 {
-    double value = adcMidScale;
+    double value = BoardLayout::adcMidScale;
     if (options.heldTone) {
         value += options.heldTone->second
-                 * std::cos(2 * pi * options.heldTone->first * double(index % frameSamples) / frameSamples);
+                 * std::cos(2 * pi * options.heldTone->first * double(index % BoardLayout::frameSamples) / BoardLayout::frameSamples);
     } else {
         std::normal_distribution<double> noise(0.0, 2.0);
         const double t = double(index) / rate;
@@ -765,7 +765,7 @@ uint16_t BoardModel::adcSample(int64_t index, int rate)
                  + 350 * (1 + 0.5 * std::sin(2 * pi * t / 9)) * std::sin(2 * pi * 130 * t)
                  + 200 * std::sin(2 * pi * 310 * t) + noise(random);
     }
-    return uint16_t(std::clamp(int(std::lround(value)), 0, adcFullScale));
+    return uint16_t(std::clamp(int(std::lround(value)), 0, BoardLayout::adcFullScale));
 }
 
 // Gravity seen by a board that rolls over once every 40 s while it pitches
@@ -780,7 +780,7 @@ int BoardModel::accelRaw(int axis)
     std::normal_distribution<double> noise(0.0, 0.03);
     const double value[] = {-gravity * std::sin(pitch), gravity * std::sin(roll) * std::cos(pitch),
                             gravity * std::cos(roll) * std::cos(pitch)};
-    return int(std::lround((value[axis] + noise(random)) / accelScale));
+    return int(std::lround((value[axis] + noise(random)) / BoardLayout::accelScale));
 }
 
 // The gyroscope sees the same turn.
@@ -789,18 +789,25 @@ int BoardModel::gyroRaw(int axis)
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     std::normal_distribution<double> noise(0.0, 0.003);
     const double value[] = {2 * pi / 40, 0.7 * 2 * pi / 23 * std::cos(2 * pi * seconds / 23), 0.0};
-    return int(std::lround((value[axis] + noise(random)) / gyroScale));
+    return int(std::lround((value[axis] + noise(random)) / BoardLayout::gyroScale));
 }
 
-// A probed device starts from its driver's defaults.
-void BoardModel::resetDevice(Device &device)
+// A probed device starts from its driver's defaults: the layout's texts.
+void BoardModel::probe(Device &device)
 {
-    device.odr = sensorRates[0];
-    device.rate = 0;
+    const auto initial = [&device](const char *name) {
+        for (const File &file : device.files) {
+            if (file.name == name)
+                return std::atoi(file.contents.c_str());
+        }
+        return 0;
+    };
+    device.odr = device.kind == DeviceKind::Trigger ? 0 : initial("sampling_frequency");
+    device.rate = device.kind == DeviceKind::Trigger ? initial("sampling_frequency") : 0;
     device.channel = false;
     device.trigger.clear();
-    device.length = 2;
-    device.watermark = 1;
+    device.length = initial("buffer/length");
+    device.watermark = initial("buffer/watermark");
     device.enabled = false;
     device.bytesPerDatum = 0;
     device.updateNeeded = true;
@@ -810,7 +817,7 @@ void BoardModel::resetDevice(Device &device)
 BoardModel::Device *BoardModel::deviceNamed(const std::string &name)
 {
     for (Device &device : devices) {
-        const std::string directory = device.directory.substr(std::strlen(devicesDir));
+        const std::string directory = device.directory.substr(devicesDir.size());
         if (directory == name + "/" || device.name == name)
             return &device;
     }
@@ -841,7 +848,7 @@ std::string BoardModel::command(const std::string &line)
         const auto pathOf = [](std::string path) {
             if (path.compare(0, 1, "/") == 0)
                 path.erase(0, 1);
-            if (path.compare(0, std::strlen(devicesDir), devicesDir) != 0 && path.compare(0, 4, "dev/") != 0)
+            if (path.compare(0, devicesDir.size(), devicesDir) != 0 && path.compare(0, 4, "dev/") != 0)
                 path = devicesDir + path;
             return path;
         };
@@ -858,9 +865,9 @@ std::string BoardModel::command(const std::string &line)
                 else if (verb == "unplug") {
                     device->present = false;
                     if (device->kind == DeviceKind::Trigger)
-                        devices[adc].trigger.clear();
+                        devices[size_t(adc)].trigger.clear();
                 } else {
-                    resetDevice(*device);
+                    probe(*device);
                     ++device->generation;
                     device->present = true;
                 }
@@ -939,20 +946,17 @@ std::string BoardModel::contents(const std::string &path)
 std::string BoardModel::latestFrame()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    std::string frame;
     if (!adcRunning)
-        return frame;
-    const int rate = devices[trigger].rate;
+        return std::string();
+    const int rate = devices[size_t(trigger)].rate;
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    const int64_t newest = rate > 0 ? int64_t(seconds * rate) : 0;
-    for (int64_t i = newest - (frameSamples - 1); i <= newest; ++i) {
-        // A flat mid-scale line until the trigger has a rate.
-        const uint16_t word = rate > 0 || options.heldTone ? adcSample(i + frameSamples, std::max(rate, 1))
-                                                           : uint16_t(adcMidScale);
-        frame += char(word & 0xff);
-        frame += char(word >> 8);
-    }
-    return frame;
+    const int64_t oldest = (rate > 0 ? int64_t(seconds * rate) : 0) + 1;
+    // A flat mid-scale line until the trigger has a rate.
+    const QByteArray frame = Le16::frame([&](int i) {
+        return rate > 0 || options.heldTone ? double(adcSample(oldest + i, std::max(rate, 1)))
+                                            : double(BoardLayout::adcMidScale);
+    });
+    return text(frame);
 }
 
 void BoardModel::written(const std::string &path, const std::string &bytes)

@@ -40,6 +40,7 @@ public:
         std::optional<gid_t> group;         // the group the package's udev rule gives the app's files
         uid_t owner = 0;                    // the uid that acts as root on the board besides 0
         bool logRawReads = false;           // report each raw read's start and duration
+        bool sharedScale = false;           // mainline's one in_<type>_scale instead of per-axis files
     };
 
     enum class Kind { Directory, Attribute, Buffer, Control };
@@ -103,19 +104,24 @@ public:
 private:
     enum class DeviceKind { Adc, Gyro, Accel, Trigger };
     enum class Attr {
-        Name, Raw, Scale, SharedScale, ScaleAvailable, SamplingFrequency, SamplingFrequencyAvailable,
-        VoltageRaw, VoltageScale, ScanIndex, ScanType, ScanEnable, CurrentTrigger, Watermark, Length,
+        Fixed, Raw, SamplingFrequency, VoltageRaw, ScanEnable, CurrentTrigger, Watermark, Length,
         Enable, DataAvailable, TriggerFrequency, None
     };
     using Clock = std::chrono::steady_clock;
 
+    struct File {
+        std::string name;           // relative to the device's directory
+        std::string contents;       // its text when the device is probed
+        mode_t mode;
+    };
     struct Device {
         DeviceKind kind;
         std::string name;           // the "name" attribute
         std::string directory;      // "sys/bus/iio/devices/iio:device0/"
+        std::vector<File> files;
         bool present = true;
         int generation = 1;
-        int odr = 13;               // sensors: output data rate, Hz
+        int odr = 0;                // sensors: output data rate, Hz
         int rate = 0;               // trigger: Hz, 0 stopped
         // ADC: channel, trigger, buffer
         bool channel = false;
@@ -137,6 +143,7 @@ private:
         mode_t mode;
         uid_t uid;
         gid_t gid;
+        std::string fixed;          // what a Fixed attribute reads
     };
     struct Handle {
         std::string path;
@@ -152,7 +159,7 @@ private:
     };
 
     void rebuild();
-    void addAttribute(const std::string &path, int device, Attr attr, int axis, mode_t mode);
+    void addAttribute(const std::string &path, int device, const File &file);
     bool permitted(const Node &node, int flags, const Credentials &who) const;
     bool gone(const Handle &handle) const;
     int rawDelayMs(const Device &device) const;
@@ -165,7 +172,7 @@ private:
     uint16_t adcSample(int64_t index, int rate);
     int accelRaw(int axis);
     int gyroRaw(int axis);
-    void resetDevice(Device &device);
+    void probe(Device &device);
     Device *deviceNamed(const std::string &name);
     std::string record(const std::string &path, const std::string &bytes, off_t offset);
     void report(const std::string &line);
@@ -175,7 +182,8 @@ private:
     std::mutex mutex;
     std::condition_variable scansQueued;
     std::vector<Device> devices;
-    int adc = 0, trigger = -1, gyro = -1, accel = -1;
+    int adc = -1, trigger = -1, accel = -1;
+    std::vector<int> sensorRates;   // the sensors' output data rates, ascending
     bool adcRunning = true;     // the ADC's data flows (stopped on command)
     std::map<std::string, Node> nodes;
     std::map<uint64_t, Handle> handles;

@@ -94,6 +94,9 @@ int main(int argc, char **argv)
                                        QStringLiteral("ms"));
     const QCommandLineOption logReads(QStringLiteral("log-reads"),
                                       QStringLiteral("report each raw read: \"read <path> from <us> us to <us> us\""));
+    const QCommandLineOption sharedScale(QStringLiteral("shared-scale"),
+                                         QStringLiteral("one in_accel_scale and one in_anglvel_scale, as the "
+                                                        "mainline driver has, instead of per-axis scales"));
     const QCommandLineOption group(QStringLiteral("group"),
                                    QStringLiteral("give the attributes the app writes root:GID 0664 and "
                                                   "dev/iio:device0 root:GID 0660, as the package's udev rule does"),
@@ -102,7 +105,7 @@ int main(int argc, char **argv)
                                    QStringLiteral("fuse, files (plain files) or auto (fuse where it can be "
                                                   "mounted; the default)"),
                                    QStringLiteral("front"), QStringLiteral("auto"));
-    parser.addOptions({accelRaw, tone, silentAdc, noAccelerometer, rawReadMs, logReads, group, front});
+    parser.addOptions({accelRaw, tone, silentAdc, noAccelerometer, rawReadMs, logReads, sharedScale, group, front});
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1)
@@ -114,6 +117,7 @@ int main(int argc, char **argv)
     options.silentAdc = parser.isSet(silentAdc);
     options.owner = ::geteuid();
     options.logRawReads = parser.isSet(logReads);
+    options.sharedScale = parser.isSet(sharedScale);
     if (parser.isSet(accelRaw)) {
         std::array<int, 3> raw{};
         if (!parseInts(parser.value(accelRaw), 3, &raw)) {
