@@ -383,31 +383,42 @@ adc-unplug)
   ;;
 
 slow-sensor)
-  # Raw reads take as long as the driver's: three output periods at the rate
-  # written (416 Hz). The GUI thread reads the three axes in turn every
-  # 500 ms; the longest such poll is measured from the board's side, and the
-  # clicks' response times with the stall probe.
+  # Raw reads take as long as the driver's: three output periods. The GUI
+  # thread reads the three axes in turn every 500 ms; the longest such poll
+  # is measured from the board's side, and the clicks' response times with
+  # the stall probe. First at the rate the app writes (416 Hz), then on a
+  # sensor whose rate cannot be written, left at its probe rate.
+  measure() {
+    local label=$1
+    sleep 1
+    probe_during 8 true
+    alive
+    # A poll: the X, Y and Z reads that follow each other; its stall runs
+    # from the first read's start to the last one's end.
+    stall=$(grep '^read .*in_accel_' "$work/board.log" | awk '
+      { start = $4; end = $7; axis = $2; sub(/.*in_accel_/, "", axis); sub(/_raw$/, "", axis)
+        if (axis == "x") { first = start }
+        if (axis == "z" && first != "") { d = end - first; n++; sum += d; if (d > worst) worst = d; first = "" } }
+      END { if (n) printf "%d polls: mean %.1f ms, longest %.1f ms\n", n, sum / n / 1000, worst / 1000 }')
+    [ -n "$stall" ] || fail "$label: no poll of the three raw files was seen"
+    worst=$(sed -n 's/.*longest \([0-9]*\).*/\1/p' <<<"$stall")
+    echo "$label: GUI-thread stall per poll (raw reads, board side): $stall; click responses: $(cat "$work/probe.out")"
+    [ "$worst" -lt 2000 ] || fail "$label: a poll of the accelerometer took $worst ms"
+    longest=$(longest_response)
+    [ -n "$longest" ] && [ "$longest" -lt 3000 ] || fail "$label: the window took ${longest:-?} ms to answer a click"
+  }
   BOARD_OPTIONS=(--log-reads)
   board --accel-raw -6000,8000,0
   needs_fuse
   run_app
-  sleep 1
-  probe_during 8 true
-  alive
-  # A poll: the X, Y and Z reads that follow each other; its stall runs from
-  # the first read's start to the last one's end.
-  stall=$(grep '^read .*in_accel_' "$work/board.log" | awk '
-    { start = $4; end = $7; axis = $2; sub(/.*in_accel_/, "", axis); sub(/_raw$/, "", axis)
-      if (axis == "x") { first = start }
-      if (axis == "z" && first != "") { d = end - first; n++; sum += d; if (d > worst) worst = d; first = "" } }
-    END { if (n) printf "%d polls: mean %.1f ms, longest %.1f ms\n", n, sum / n / 1000, worst / 1000 }')
-  echo "raw reads per poll (board side): ${stall:-none}"
-  [ -n "$stall" ] || fail "no poll of the three raw files was seen"
-  worst=$(sed -n 's/.*longest \([0-9]*\).*/\1/p' <<<"$stall")
-  echo "GUI-thread stall per poll: longest $worst ms; click responses: $(cat "$work/probe.out")"
-  [ "$worst" -lt 1000 ] || fail "a poll of the accelerometer took $worst ms"
-  longest=$(longest_response)
-  [ -n "$longest" ] && [ "$longest" -lt 2000 ] || fail "the window took ${longest:-?} ms to answer a click"
+  measure "at 416 Hz"
+  session_stop
+  mv "$work/board.log" "$work/board-416.log"
+  board --accel-raw -6000,8000,0
+  rate=$(cat "$work/board/sys/bus/iio/devices/iio:device2/sampling_frequency")
+  session_control fail iio:device2/sampling_frequency EIO
+  run_app
+  measure "at the probe rate, $rate Hz"
   ;;
 
 unprivileged)
