@@ -109,8 +109,8 @@ start_sequence=(
   "$devices/trigger0/sampling_frequency \"1000\""
   "$adc/scan_elements/in_voltage5_en \"1\""
   "$adc/trigger/current_trigger \"tim2_trgo\""
-  "$adc/buffer/watermark \"128\""
   "$adc/buffer/length \"256\""
+  "$adc/buffer/watermark \"128\""
   "$adc/buffer/enable \"1\""
   "$accel/sampling_frequency \"416\""
 )
@@ -368,11 +368,14 @@ adc-unplug)
   longest=$(longest_response)
   [ -n "$longest" ] && [ "$longest" -lt "$STALL_BOUND_MS" ] ||
     fail "the window took ${longest:-?} ms to answer input, more than $STALL_BOUND_MS ms"
+  # Another tone from now on: the page still drawing bin 20 would be the
+  # last frame from before the unplug.
+  session_control tone 40,1000
   sleep 4
   alive
   session_click_tab 2; settle
   expect_page page3 2 3
-  check peak "$work/page3.png" 20 || fail "page 3: the spectrum did not come back"
+  check peak "$work/page3.png" 40 || fail "page 3: the spectrum did not come back (no new frame after the plug)"
   cat "$work/app.err"
   for f in /dev/iio:device0 "$adc/buffer/enable"; do
     n=$(lines_about "$f")

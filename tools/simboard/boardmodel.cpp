@@ -834,6 +834,7 @@ const char *BoardModel::commandHelp()
            "return PATH BYTES         reads of one attribute return BYTES (C escapes: \\n \\t \\xHH)\n"
            "heal PATH                 the attribute answers normally again\n"
            "adc stop | adc start      the ADC's data stops or flows again (the buffer stays enabled)\n"
+           "tone BIN,AMPLITUDE        the ADC holds this pure tone from now on\n"
            "PATH is relative to /sys/bus/iio/devices (iio:device2/in_accel_x_raw) or the app's own path.\n";
 }
 
@@ -899,6 +900,14 @@ std::string BoardModel::command(const std::string &line)
                     rest.erase(0, 1);
                 faults[path] = Fault{0, unescaped(rest)};
             }
+        } else if (verb == "tone") {
+            // A new held tone from the next scan on.
+            int bin = -1, amplitude = 0;
+            char comma = 0;
+            if (words >> bin >> comma >> amplitude && comma == ',' && bin >= 0 && bin <= 128)
+                options.heldTone = std::make_pair(bin, amplitude);
+            else
+                error = "tone wants BIN,AMPLITUDE";
         } else if (verb == "adc") {
             std::string what;
             words >> what;
