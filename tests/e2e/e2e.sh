@@ -340,6 +340,7 @@ unbind)
   expect_page after 0 1
   alive
   cat "$work/app.err"
+  check moved "$work/unbound1.png" "$work/unbound2.png" && fail "page 1 moved with no accelerometer to read"
   check moved "$work/before.png" "$work/after.png" || fail "page 1 does not move again after the rebind"
   for axis in x y z; do
     f=$accel/in_accel_${axis}_raw
