@@ -386,6 +386,36 @@ adc-unplug)
   [ "$(grep -c -v ': works again$' "$work/app.err")" -ge 1 ] || fail "the unplug went unreported"
   ;;
 
+adc-stops)
+  # The ADC's data stops while its buffer stays enabled, then flows again:
+  # one line each way, the window answering throughout, new frames after.
+  board --tone 20,1000
+  needs_fuse
+  run_app
+  sleep 3
+  session_click_tab 2; settle
+  stall() {
+    sleep 1
+    session_control adc stop
+    sleep 4
+    session_control tone 40,1000
+    session_control adc start
+  }
+  probe_during 8 stall
+  longest=$(longest_response)
+  [ -n "$longest" ] && [ "$longest" -lt "$STALL_BOUND_MS" ] ||
+    fail "the window took ${longest:-?} ms to answer input, more than $STALL_BOUND_MS ms"
+  sleep 3
+  alive
+  session_click_tab 2; settle
+  expect_page page3 2 3
+  check peak "$work/page3.png" 40 || fail "page 3: no new frame after the ADC's data came back"
+  cat "$work/app.err"
+  [ "$(wc -l <"$work/app.err")" = 2 ] && [ "$(lines_about /dev/iio:device0)" = 2 ] &&
+    tail -n1 "$work/app.err" | grep -q '^iio-dashboard: /dev/iio:device0: works again$' ||
+    fail "expected one line when the frames stop and one \"works again\""
+  ;;
+
 slow-sensor)
   # Raw reads take as long as the driver's: three output periods. The GUI
   # thread reads the three axes in turn every 500 ms; the longest such poll
