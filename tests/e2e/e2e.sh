@@ -267,6 +267,9 @@ kernel-answers)
   err=$(dd if="$work/board/dev/iio:device0" of=/dev/null bs=512 count=1 iflag=nonblock 2>&1) &&
     fail "a non-blocking read of an empty buffer succeeded"
   [[ "$err" == *"Resource temporarily unavailable"* ]] || fail "expected EAGAIN, got: $err"
+  err=$(dd if="$work/board/dev/iio:device0" of=/dev/null bs=1 count=1 iflag=nonblock 2>&1) &&
+    fail "a read shorter than one scan succeeded"
+  [[ "$err" == *"Invalid argument"* ]] || fail "expected EINVAL for a read shorter than a scan, got: $err"
   # Files as the kernel has them: modes, owner, size.
   for f in "$a/buffer/enable|644 0 0 4096" "$a/name|444 0 0 4096" "$b/iio:device2/in_accel_x_raw|644 0 0 4096" \
            "$work/board/dev/iio:device0|600 0 0 0"; do
