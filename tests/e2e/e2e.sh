@@ -352,6 +352,10 @@ unbind)
   done
   others=$(grep -v -F -e "$accel/in_accel_" "$work/app.err" || true)
   [ -z "$others" ] || fail "more on stderr than the raw files' outage: $others"
+  # A bound driver starts at its probe rate; the app writes its rate once,
+  # at start-up. Told, not asserted: raw reads take three periods of it.
+  rate=$(cat "$work/board/sys/bus/iio/devices/iio:device2/sampling_frequency")
+  echo "after the rebind the accelerometer runs at $rate Hz (416 before): a raw read takes $((3000 / rate)) ms"
   ;;
 
 adc-unplug)
