@@ -425,35 +425,27 @@ long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset,
         auto fault = faults.find(handle.path);
         if (fault != faults.end() && fault->second.error)
             return -fault->second.error;
-        if (handle.node.attr == Attr::Raw && options.logRawReads) {
-            const auto since = [this](Clock::time_point t) {
-                return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(t - started).count());
-            };
-            const Clock::time_point begun = Clock::now();
+        if (handle.node.attr == Attr::Raw) {
+            // The driver's sleep, with nothing locked meanwhile.
+            const int delay = rawDelayMs(devices[size_t(handle.node.device)]);
             const std::string path = handle.path;
-            const int delay = rawDelayMs(devices[handle.node.device]);
+            const Clock::time_point begun = Clock::now();
             lock.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            const Clock::time_point ended = Clock::now();
-            report("read " + appPath(path) + " from " + since(begun) + " us to " + since(ended) + " us");
+            if (delay > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            if (options.logRawReads) {
+                const auto since = [this](Clock::time_point t) {
+                    return std::to_string(
+                        std::chrono::duration_cast<std::chrono::microseconds>(t - started).count());
+                };
+                report("read " + appPath(path) + " from " + since(begun) + " us to " + since(Clock::now()) + " us");
+            }
             lock.lock();
             found = handles.find(id);
             if (found == handles.end())
                 return -EBADF;
             if (gone(found->second))
                 return -ENODEV;
-        } else if (handle.node.attr == Attr::Raw) {
-            const int delay = rawDelayMs(devices[handle.node.device]);
-            if (delay > 0) {
-                lock.unlock();
-                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-                lock.lock();
-                found = handles.find(id);
-                if (found == handles.end())
-                    return -EBADF;
-                if (gone(found->second))
-                    return -ENODEV;
-            }
         }
         Handle &again = found->second;
         fault = faults.find(again.path);
