@@ -1,16 +1,17 @@
 # Shell helpers shared by the scripts, .ci/run and the end-to-end tests: one
-# place for the step reports, the mount namespace, the run-time and cache
-# directories and the private Xvfb display. Source it (bash).
+# place for the step reports and their times, the home, run-time and cache
+# folders, the private Xvfb display and the skipped-tests line. Source it
+# (bash). Whether a private mount namespace can be made, and how, is
+# scripts/with-simboard's to say (with-simboard --check).
 #
 #   step MESSAGE...             prints "NAME: MESSAGE" (NAME: STEP_NAME, by default the script's name)
 #   timed COMMAND [ARGS...]     runs a command (or a function), then prints "NAME: COMMAND took N s"
-#   unshare_form                sets UNSHARE to the unshare command of a private mount namespace
-#                               for this user (see below)
-#   unshare_probe [DIR]         tries UNSHARE, mounting a tmpfs on DIR (default /tmp) in it; on
-#                               failure sets UNSHARE_ERROR to the first line of the error, returns 1
+#   took LABEL START            prints "NAME: LABEL took N s", N counted from START (a $SECONDS)
+#   user_namespace_dirs         XDG cache/config/data folders from HOME when unset, for a program
+#                               that runs as uid 0 in a user namespace (see below)
 #   runtime_dir DIR             XDG_RUNTIME_DIR := DIR (made 0700) when it is not set
-#   private_home DIR [CACHE]    HOME and the XDG config/data folders in DIR, the XDG cache and Mesa's
-#                               shader cache in CACHE (default DIR/.cache)
+#   private_home DIR [CACHE]    HOME and the XDG config/data folders in DIR, the XDG cache (Mesa's and
+#                               Qt's too) in CACHE (default DIR/.cache)
 #   xvfb_start DIR              starts Xvfb on a free display (its log in DIR), exports DISPLAY
 #   xvfb_stop                   ends that Xvfb
 #   run_ctest BUILD [ARGS...]   ctest --test-dir BUILD ARGS, then the line skip_report prints; fails
@@ -21,38 +22,23 @@ STEP_NAME=${STEP_NAME:-$(basename "$0")}
 
 step() { echo "$STEP_NAME: $*"; }
 
+took() { step "$1 took $(( SECONDS - $2 )) s"; }
+
 timed() {
   local start=$SECONDS
   "$@"
-  step "$* took $(( SECONDS - start )) s"
+  took "$*" "$start"
 }
 
-# Root makes the namespace directly; anyone else in a user namespace of their
-# own, mapped to uid 0 there. That uid's passwd entry is root's, and tools that
-# look their home up by uid rather than in HOME (Mesa's shader cache) would
-# try /root: the XDG folders are pointed at the caller's own when unset.
-unshare_form() {
-  if [ "$(id -u)" -eq 0 ]; then
-    UNSHARE=(unshare --mount --propagation private)
-  else
-    UNSHARE=(unshare --map-root-user --mount --propagation private)
-    if [ -n "${HOME:-}" ]; then
-      export XDG_CACHE_HOME=${XDG_CACHE_HOME:-$HOME/.cache}
-      export XDG_CONFIG_HOME=${XDG_CONFIG_HOME:-$HOME/.config}
-      export XDG_DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}
-    fi
-  fi
-}
-
-unshare_probe() {
-  [ -n "${UNSHARE+set}" ] || unshare_form
-  UNSHARE_ERROR=
-  local out
-  if ! out=$("${UNSHARE[@]}" mount -t tmpfs unshare-probe "${1:-/tmp}" 2>&1); then
-    UNSHARE_ERROR=$(printf '%s' "$out" | head -n 1)
-    UNSHARE_ERROR=${UNSHARE_ERROR:-${UNSHARE[*]} failed}
-    return 1
-  fi
+# A program in a user namespace of its own, mapped to uid 0 there, finds
+# root's passwd entry for that uid; tools that look their home up by uid
+# rather than in HOME (Mesa's shader cache) would then try /root. This points
+# the XDG folders at the caller's own when they are unset.
+user_namespace_dirs() {
+  [ -n "${HOME:-}" ] || return 0
+  export XDG_CACHE_HOME=${XDG_CACHE_HOME:-$HOME/.cache}
+  export XDG_CONFIG_HOME=${XDG_CONFIG_HOME:-$HOME/.config}
+  export XDG_DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}
 }
 
 runtime_dir() {
@@ -62,12 +48,13 @@ runtime_dir() {
   fi
 }
 
+# Mesa keeps its shader cache in XDG_CACHE_HOME/mesa_shader_cache, Qt its
+# compiled QML and shaders in XDG_CACHE_HOME too.
 private_home() {
   local cache=${2:-$1/.cache}
-  mkdir -p "$1/.config" "$1/.local/share" "$cache/mesa_shader_cache"
+  mkdir -p "$1/.config" "$1/.local/share" "$cache"
   export HOME=$1
-  export XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share
-  export XDG_CACHE_HOME=$cache MESA_SHADER_CACHE_DIR=$cache/mesa_shader_cache
+  export XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share XDG_CACHE_HOME=$cache
 }
 
 # The server picks a free display itself (-displayfd), so that parallel runs
