@@ -173,7 +173,7 @@ void TestFft::configuration()
     // The buffer is stopped before, and started after, the five settings.
     QCOMPARE(closes.take(), QStringList({"buffer/enable", "trigger0/sampling_frequency",
                                          "scan_elements/in_voltage5_en", "trigger/current_trigger",
-                                         "buffer/watermark", "buffer/length", "buffer/enable"}));
+                                         "buffer/length", "buffer/watermark", "buffer/enable"}));
     char bytes[16];
     QCOMPARE(QByteArray(bytes, int(::read(enableReader, bytes, sizeof bytes))), QByteArray("01"));
     QCOMPARE(tree.contents("trigger0/sampling_frequency"), QByteArray("1000"));
