@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     Fuzz::initialize(argc, argv);
     tree = new IioTree;
+    std::atexit([] { delete tree; }); // the temporary files go with a run that ends
     if (!tree->isValid())
         Fuzz::fail("no temporary directory");
     tree->layOut(BoardLayout::adc());

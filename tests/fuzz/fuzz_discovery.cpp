@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     Fuzz::initialize(argc, argv);
     tree = new IioTree;
+    std::atexit([] { delete tree; }); // the temporary files go with a run that ends
     if (!tree->isValid())
         Fuzz::fail("no temporary directory");
     table = tree->table();

@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     Fuzz::initialize(argc, argv);
     directory = new QTemporaryDir;
+    std::atexit([] { delete directory; }); // the temporary files go with a run that ends
     if (!directory->isValid())
         Fuzz::fail("no temporary directory");
     attributePath = directory->filePath(QStringLiteral("in_accel_x_raw"));
