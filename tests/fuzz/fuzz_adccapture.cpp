@@ -2,8 +2,8 @@
 // on a fixture tree laid out from the board's description, its character
 // device a regular file that holds the input. One timeout() must emit
 // nothing (fewer than a frame's bytes) or the maximum and then the 127
-// points, all finite, none above the maximum, and equal to the spectrum of
-// the input's first frame computed apart.
+// points, all finite, none above the maximum, and equal to the magnitudes
+// that FftPoints computes apart from the input's first frame.
 
 #include "boardlayout.h"
 #include "fft.h"
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(maxima == 0 || maxima == 1, QByteArray::number(maxima));
     FUZZ_CHECK(pointCount == maxima * FftPoints::pointCount, QByteArray::number(pointCount));
     if (size < size_t(Fft::frameBytes))
-        FUZZ_CHECK(maxima == 0, "a spectrum from a short frame of " + QByteArray::number(int(size)) + " bytes");
+        FUZZ_CHECK(maxima == 0, "points from a short frame of " + QByteArray::number(int(size)) + " bytes");
     if (maxima == 0)
         return 0;
 
