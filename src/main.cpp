@@ -5,6 +5,7 @@
 #include "fft.h"
 #include "iio.h"
 #include "lsm6ds3accelerometer.h"
+#include "quitsignals.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -15,6 +16,7 @@
 
 int main(int argc, char **argv)
 {
+    const int quitFd = QuitSignals::block();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication app(argc, argv);
 
@@ -31,6 +33,8 @@ int main(int argc, char **argv)
         accelerometer = std::make_unique<Lsm6ds3Accelerometer>(500, devName.at(lsm6dsAccelIndex), nullptr);
     else
         qCWarning(lcIio).noquote() << noAccelerometerMessage(devName);
+
+    QuitSignals::quitOn(quitFd, &app);
 
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);

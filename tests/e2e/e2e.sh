@@ -228,6 +228,13 @@ clean-stderr)
   sleep 2
   for tab in 1 2 0; do session_click_tab "$tab"; sleep 1.5; done
   alive
+  # systemd stops the kiosk with SIGTERM: the event loop ends and the app
+  # exits with status 0 after destroying its objects in order.
+  kill -TERM "$SESSION_APP_PID"
+  status=0
+  wait "$SESSION_APP_PID" || status=$?
+  SESSION_APP_PID=
+  [ "$status" = 0 ] || fail "SIGTERM: the app ended with status $status, not 0"
   session_stop
   warnings=$(grep -v '^iio-dashboard: ' "$work/app.err" || true)
   [ -z "$warnings" ] || fail "stderr holds more than the app's own reports:
