@@ -3,8 +3,6 @@
 #include <QFile>
 #include <QLocale>
 
-Q_LOGGING_CATEGORY(lcIio, "iio-dashboard")
-
 namespace Iio {
 
 QString textOf(const QByteArray &bytes)
@@ -143,20 +141,6 @@ bool readFloatAttribute(const QString &path, float *value, QString *error)
         return false;
     }
     return true;
-}
-
-void OutageLog::failed(const QString &file, const QString &reason)
-{
-    if (m_failing.contains(file))
-        return;
-    m_failing.insert(file);
-    qCWarning(lcIio).noquote() << file + QStringLiteral(": ") + reason;
-}
-
-void OutageLog::worked(const QString &file)
-{
-    if (m_failing.remove(file))
-        qCWarning(lcIio).noquote() << file + QStringLiteral(": works again");
 }
 
 } // namespace Iio

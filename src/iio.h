@@ -6,14 +6,12 @@
 // Every function answers whether it worked; on failure `error` (when given)
 // receives the reason, errno's text where the kernel gave one.
 
+#include "outagelog.h"
+
 #include <QByteArray>
-#include <QLoggingCategory>
-#include <QSet>
 #include <QString>
 
 class QFile;
-
-Q_DECLARE_LOGGING_CATEGORY(lcIio)
 
 namespace Iio {
 
@@ -53,19 +51,6 @@ bool readFloatAttribute(const QString &path, float *value, QString *error = null
 
 // Byte-array to text conversion used for everything read from IIO files.
 QString textOf(const QByteArray &bytes);
-
-// Tells the user about failing files without flooding: one line when a file
-// starts failing, one when it works again, nothing in between.
-class OutageLog
-{
-public:
-    void failed(const QString &file, const QString &reason);
-    void worked(const QString &file);
-    bool isFailing(const QString &file) const { return m_failing.contains(file); }
-
-private:
-    QSet<QString> m_failing;
-};
 
 } // namespace Iio
 

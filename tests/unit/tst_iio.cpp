@@ -2,7 +2,8 @@
 // attributes, number parsing and the once-per-outage reports.
 
 #include "iio.h"
-#include "iiofixture.h"
+#include "iiotree.h"
+#include "messagecollector.h"
 
 #include <QFile>
 #include <QLocale>
@@ -168,7 +169,7 @@ void TestIio::rereadSeesInPlaceRewrite()
 
 void TestIio::outageReportedOnceAndRecoveryOnce()
 {
-    IioMessages messages;
+    MessageCollector messages;
     Iio::OutageLog log;
     log.worked("/a"); // working from the start: nothing to say
     for (int i = 0; i < 3; ++i)

@@ -1,6 +1,7 @@
 // The accelerometer and gyroscope backends on a temporary IIO device tree.
 
-#include "iiofixture.h"
+#include "iiotree.h"
+#include "messagecollector.h"
 #include "lsm6ds3accelerometer.h"
 #include "lsm6ds3gyroscope.h"
 
@@ -175,7 +176,7 @@ void TestLsm6ds3::directoryWithoutSlash()
 {
     IioTree tree;
     makeSensor(tree, 0, "accel", "100\n", "0.5\n");
-    IioMessages messages;
+    MessageCollector messages;
     QString device = tree.device(0);
     device.chop(1);
     Lsm6ds3Accelerometer accelerometer(1, device);
@@ -207,7 +208,7 @@ void TestLsm6ds3::unreadableScaleMeansNoSamples()
         tree.remove(0, "in_accel_y_scale");
     else
         tree.put(0, "in_accel_y_scale", yScale);
-    IioMessages messages;
+    MessageCollector messages;
     Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
     QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
     for (int i = 0; i < 3; ++i)
@@ -222,7 +223,7 @@ void TestLsm6ds3::failedRawReadEmitsNothingAndRecovers()
 {
     IioTree tree;
     makeSensor(tree, 0, "accel", "100\n", "1\n");
-    IioMessages messages;
+    MessageCollector messages;
     Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
     QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
     tree.rewrite(0, "in_accel_y_raw", "abc\n");
@@ -245,7 +246,7 @@ void TestLsm6ds3::rawFileAppearingLaterIsOpened()
     IioTree tree;
     makeSensor(tree, 0, "accel", "100\n", "1\n");
     tree.remove(0, "in_accel_z_raw");
-    IioMessages messages;
+    MessageCollector messages;
     Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
     QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
     accelerometer.timeout();
@@ -266,7 +267,7 @@ void TestLsm6ds3::refusedSamplingWriteIsReported()
     makeSensor(tree, 0, "accel", "2\n", "1\n");
     tree.remove(0, "sampling_frequency");
     QVERIFY(QFile::link("/dev/full", tree.device(0) + "sampling_frequency"));
-    IioMessages messages;
+    MessageCollector messages;
     Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
     QCOMPARE(messages.lines().size(), 1);
     QVERIFY(messages.lines().at(0).startsWith(tree.device(0) + "sampling_frequency: "));
