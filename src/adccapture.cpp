@@ -21,7 +21,8 @@ AdcCapture::Paths AdcCapture::boardPaths()
 AdcCapture::AdcCapture(const Paths &paths)
     : rawAdcPath(paths.characterDevice),
       rawAdcNativePath(QFile::encodeName(paths.characterDevice)),
-      adcEnableFile(new QFile(paths.adcDirectory + QLatin1String("buffer/enable")))
+      adcEnableFile(new QFile(paths.adcDirectory + QLatin1String("buffer/enable"))),
+      adcEnableNativePath(QFile::encodeName(adcEnableFile->fileName()))
 {
     // The kernel refuses channel, trigger and buffer settings with EBUSY
     // while the buffer is enabled, and a buffer stays enabled when the
@@ -29,12 +30,14 @@ AdcCapture::AdcCapture(const Paths &paths)
     writeEnable(QByteArrayLiteral("0"));
 
     // The trigger's rate before the trigger is selected, and everything
-    // before the buffer is enabled.
+    // before the buffer is enabled. The length goes before the watermark:
+    // the kernel refuses a watermark above the current length, which on a
+    // fresh boot is the buffer's small default.
     configure(paths.triggerDirectory + QLatin1String("sampling_frequency"), QByteArrayLiteral("1000"));
     configure(paths.adcDirectory + QLatin1String("scan_elements/in_voltage5_en"), QByteArrayLiteral("1"));
     configure(paths.adcDirectory + QLatin1String("trigger/current_trigger"), QByteArrayLiteral("tim2_trgo"));
-    configure(paths.adcDirectory + QLatin1String("buffer/watermark"), QByteArrayLiteral("128"));
     configure(paths.adcDirectory + QLatin1String("buffer/length"), QByteArrayLiteral("256"));
+    configure(paths.adcDirectory + QLatin1String("buffer/watermark"), QByteArrayLiteral("128"));
 
     writeEnable(QByteArrayLiteral("1"));
 }
@@ -72,7 +75,7 @@ void AdcCapture::configure(const QString &path, const QByteArray &bytes)
 bool AdcCapture::writeEnable(const QByteArray &bytes)
 {
     QString error;
-    if (Iio::writeAttribute(adcEnableFile, bytes, &error)) {
+    if (Iio::writeAttribute(adcEnableNativePath.constData(), bytes, &error)) {
         outages.worked(adcEnableFile->fileName());
         return true;
     }

@@ -56,7 +56,10 @@ private:
     // an allocation per capture) and closed before the capture returns.
     QString rawAdcPath;
     QByteArray rawAdcNativePath;
+    // "buffer/enable", opened for each write; its path is kept encoded so
+    // that a capture allocates nothing.
     QFile *adcEnableFile;
+    QByteArray adcEnableNativePath;
     Iio::OutageLog outages;
 };
 

@@ -9,8 +9,7 @@ Lsm6ds3Accelerometer::Lsm6ds3Accelerometer(int periodMs, QString accelerometerDe
 {
     timer = new QTimer(this);
     timer->setSingleShot(false);
-    if (channel.hasScales())
-        timer->start(periodMs);
+    timer->start(periodMs);
     connect(timer, &QTimer::timeout, this, &Lsm6ds3Accelerometer::timeout);
 }
 

@@ -22,7 +22,8 @@ public:
     // `accelerometerDevice` is the device's sysfs directory, ending in "/".
     Lsm6ds3Accelerometer(int periodMs, QString accelerometerDevice, QObject *parent = nullptr);
 
-    // False when a scale could not be read: the backend then emits nothing.
+    // False while a scale could not be read: the backend emits nothing then,
+    // and tries the scale again on every tick.
     bool hasScales() const { return channel.hasScales(); }
 
 signals:

@@ -9,8 +9,7 @@ Lsm6ds3Gyroscope::Lsm6ds3Gyroscope(int periodMs, QString gyroscopeDevice, QObjec
 {
     timer = new QTimer(this);
     timer->setSingleShot(false);
-    if (channel.hasScales())
-        timer->start(periodMs);
+    timer->start(periodMs);
     connect(timer, &QTimer::timeout, this, &Lsm6ds3Gyroscope::timeout);
 }
 

@@ -6,24 +6,21 @@
 
 ThreeAxisChannel::ThreeAxisChannel(const QString &device, const QString &prefix,
                                    const QByteArray &samplingFrequency, const QString &sensor)
-    : sensor(sensor)
+    : device(device), prefix(prefix), sensor(sensor)
 {
     // The sensor's own rate is set before its scales are read; the poll
     // period of the backend is independent of it.
     writeSampling(device + QLatin1String("sampling_frequency"), samplingFrequency);
 
-    const QString shared = prefix + QLatin1String("_scale");
-    const bool x = readScale(Iio::scaleAttributePath(device, prefix + QLatin1String("_x_scale"), shared), &scaleX);
-    const bool y = readScale(Iio::scaleAttributePath(device, prefix + QLatin1String("_y_scale"), shared), &scaleY);
-    const bool z = readScale(Iio::scaleAttributePath(device, prefix + QLatin1String("_z_scale"), shared), &scaleZ);
-    scalesValid = x && y && z;
+    readScales();
 
     rawXFile = new QFile(device + prefix + QLatin1String("_x_raw"));
     rawYFile = new QFile(device + prefix + QLatin1String("_y_raw"));
     rawZFile = new QFile(device + prefix + QLatin1String("_z_raw"));
     for (QFile *file : {rawXFile, rawYFile, rawZFile}) {
-        if (!file->open(QIODevice::ReadOnly))
-            outages.failed(file->fileName(), file->errorString());
+        QString error;
+        if (!Iio::openAttribute(file, &error))
+            outages.failed(file->fileName(), error);
     }
 }
 
@@ -34,8 +31,26 @@ ThreeAxisChannel::~ThreeAxisChannel()
     delete rawZFile;
 }
 
+void ThreeAxisChannel::readScales()
+{
+    // Scales are fixed while the driver is bound, so each is read once; one
+    // that could not be read is tried again on every read of a sample.
+    const QString shared = prefix + QLatin1String("_scale");
+    float *scales[] = {&scaleX, &scaleY, &scaleZ};
+    const char *axes[] = {"_x_scale", "_y_scale", "_z_scale"};
+    for (int axis = 0; axis < 3; ++axis) {
+        const unsigned bit = 1u << axis;
+        if (!(scalesRead & bit)
+            && readScale(Iio::scaleAttributePath(device, prefix + QLatin1String(axes[axis]), shared), scales[axis]))
+            scalesRead |= bit;
+    }
+    scalesValid = scalesRead == 7u;
+}
+
 bool ThreeAxisChannel::read(Sample *sample)
 {
+    if (!scalesValid)
+        readScales();
     if (!scalesValid)
         return false;
     int rawX = 0, rawY = 0, rawZ = 0;
@@ -62,9 +77,11 @@ bool ThreeAxisChannel::writeSampling(const QString &filename, const QByteArray &
 bool ThreeAxisChannel::readScale(const QString &filename, float *scale)
 {
     QString error;
-    if (Iio::readFloatAttribute(filename, scale, &error))
+    if (Iio::readFloatAttribute(filename, scale, &error)) {
+        outages.worked(filename);
         return true;
-    outages.failed(filename, error + QStringLiteral("; no %1 samples without it").arg(sensor));
+    }
+    outages.failed(filename, error + QStringLiteral("; no %1 samples until it reads").arg(sensor));
     return false;
 }
 

@@ -33,19 +33,23 @@ public:
     ThreeAxisChannel(const ThreeAxisChannel &) = delete;
     ThreeAxisChannel &operator=(const ThreeAxisChannel &) = delete;
 
-    // False when a scale could not be read: no sample can be scaled then.
+    // False while a scale could not be read: no sample can be scaled then.
     bool hasScales() const { return scalesValid; }
 
-    // Re-reads the three raw values (all three, so each file's outage and
-    // recovery is seen) and scales them in single precision. False when a
-    // scale or a raw value is missing; `sample` is then left alone.
+    // Reads the scales still missing, if any, then re-reads the three raw
+    // values (all three, so each file's outage and recovery is seen) and
+    // scales them in single precision. False when a scale or a raw value is
+    // missing; `sample` is then left alone.
     bool read(Sample *sample);
 
 private:
+    void readScales();
     bool writeSampling(const QString &filename, const QByteArray &sampling);
     bool readScale(const QString &filename, float *scale);
     bool readRaw(QFile *file, int *raw);
 
+    QString device;
+    QString prefix;
     QString sensor;
     float scaleX = 0;
     float scaleY = 0;
@@ -54,6 +58,7 @@ private:
     QFile *rawYFile;
     QFile *rawZFile;
     bool scalesValid = false;
+    unsigned scalesRead = 0; // one bit per axis, X first
     Iio::OutageLog outages;
 };
 

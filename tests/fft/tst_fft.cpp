@@ -173,7 +173,7 @@ void TestFft::configuration()
     // The buffer is stopped before, and started after, the five settings.
     QCOMPARE(closes.take(), QStringList({"buffer/enable", "trigger0/sampling_frequency",
                                          "scan_elements/in_voltage5_en", "trigger/current_trigger",
-                                         "buffer/watermark", "buffer/length", "buffer/enable"}));
+                                         "buffer/length", "buffer/watermark", "buffer/enable"}));
     char bytes[16];
     QCOMPARE(QByteArray(bytes, int(::read(enableReader, bytes, sizeof bytes))), QByteArray("01"));
     QCOMPARE(tree.contents("trigger0/sampling_frequency"), QByteArray("1000"));
@@ -287,18 +287,20 @@ void TestFft::timerAndSlotCapture()
     Fft fft(tree.paths());
     Emissions emissions(&fft);
 
-    auto *timer = fft.findChild<QTimer *>();
-    QVERIFY(timer);
-    QCOMPARE(timer->interval(), 1500);
-    QVERIFY(!timer->isSingleShot());
-    QVERIFY(timer->isActive());
+    // The backend's own timer: nothing before its first period (a timer
+    // never fires early), then a whole frame about every 1500 ms.
+    QTest::qWait(1000);
+    QCOMPARE(emissions.order.size(), 0);
 
     // Through the meta-object, as QML would call it: one whole frame at once.
     QVERIFY(QMetaObject::invokeMethod(&fft, "timeout"));
     QCOMPARE(emissions.order.size(), 128);
 
-    // And the timer's own capture, due 1500 ms after construction.
     QTRY_COMPARE_WITH_TIMEOUT(emissions.order.size(), 256, 10000);
+    QElapsedTimer between;
+    between.start();
+    QTRY_COMPARE_WITH_TIMEOUT(emissions.order.size(), 384, 10000);
+    QVERIFY2(between.elapsed() >= 1000, qPrintable(QString::number(between.elapsed()))); // repeating, not at once
 }
 
 enum Fault { ShortRead, MissingDevice, SilentDevice };

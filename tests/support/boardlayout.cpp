@@ -73,8 +73,8 @@ QVector<QString> settingsWritten()
             QLatin1String(triggerDirectory) + QStringLiteral("sampling_frequency"),
             adcDir + QStringLiteral("scan_elements/in_voltage5_en"),
             adcDir + QStringLiteral("trigger/current_trigger"),
-            adcDir + QStringLiteral("buffer/watermark"),
             adcDir + QStringLiteral("buffer/length"),
+            adcDir + QStringLiteral("buffer/watermark"),
             QLatin1String(accelerometerDirectory) + QStringLiteral("sampling_frequency")};
 }
 
