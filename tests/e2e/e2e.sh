@@ -40,6 +40,19 @@ board() { session_board "$work/board" "${BOARD_OPTIONS[@]}" "$@"; }
 run_app() {
   session_app "$work/board" "${APP_COMMAND:-$app}" "$work/${1:-app}.err"
   session_window
+  wait_drawn
+}
+
+# A window is mapped before its first frame is drawn, the more so on a
+# loaded machine: wait until its tab bar shows a selected tab.
+wait_drawn() {
+  local _
+  for _ in $(seq 150); do
+    session_shot "$work/first-frame.png" 2>/dev/null &&
+      [ "$(check tab "$work/first-frame.png" 2>/dev/null)" != -1 ] && return 0
+    sleep 0.1
+  done
+  fail "the window drew no tab bar within 15 s"
 }
 start() { board "$@"; run_app; }
 
