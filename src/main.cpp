@@ -17,7 +17,10 @@
 int main(int argc, char **argv)
 {
     const int quitFd = QuitSignals::block();
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 always scales for high DPI and has deprecated the attribute.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+#endif
     QApplication app(argc, argv);
 
     const QStringList devName = defaultDeviceDirectories();
