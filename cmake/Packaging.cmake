@@ -64,14 +64,26 @@ endif()
 # host, natively or with multiarch); elsewhere, as with an OE SDK's sysroot,
 # turn it off and the libraries are named here instead.
 option(IIO_DASHBOARD_DEB_SHLIBDEPS "Find the package's library dependencies with dpkg-shlibdeps" ON)
-set(IIO_DASHBOARD_QML_DEPENDS
-    "qml-module-qtquick2, qml-module-qtquick-window2, qml-module-qtquick-controls2, qml-module-qtquick-templates2, qml-module-qtcharts")
+# Qt 6 keeps its platform plugins apart from the Gui library: eglfs in
+# libqt6opengl6, linuxfb (and xcb) in qt6-qpa-plugins; libqt5gui5 has them all.
+if(QT_MAJOR_VERSION EQUAL 5)
+  set(IIO_DASHBOARD_QML_DEPENDS
+      "qml-module-qtquick2, qml-module-qtquick-window2, qml-module-qtquick-controls2, qml-module-qtquick-templates2, qml-module-qtcharts")
+  set(IIO_DASHBOARD_QT_LIBRARY_DEPENDS
+      "libqt5core5a (>= 5.15), libqt5gui5 | libqt5gui5-gles, libqt5widgets5, libqt5qml5, libqt5quick5 | libqt5quick5-gles, libqt5quickcontrols2-5, libqt5charts5")
+  set(IIO_DASHBOARD_WAYLAND_PLUGIN qtwayland5)
+else()
+  set(IIO_DASHBOARD_QML_DEPENDS
+      "qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtcharts, libqt6opengl6, qt6-qpa-plugins")
+  set(IIO_DASHBOARD_QT_LIBRARY_DEPENDS
+      "libqt6core6 (>= 6.4), libqt6gui6, libqt6widgets6, libqt6qml6, libqt6quick6, libqt6quickcontrols2-6, libqt6charts6")
+  set(IIO_DASHBOARD_WAYLAND_PLUGIN qt6-wayland)
+endif()
 if(IIO_DASHBOARD_DEB_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${IIO_DASHBOARD_QML_DEPENDS}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "${IIO_DASHBOARD_QML_DEPENDS}, libqt5core5a (>= 5.15), libqt5gui5 | libqt5gui5-gles, libqt5widgets5, libqt5qml5, libqt5quick5 | libqt5quick5-gles, libqt5quickcontrols2-5, libqt5charts5")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${IIO_DASHBOARD_QML_DEPENDS}, ${IIO_DASHBOARD_QT_LIBRARY_DEPENDS}")
 endif()
 
 # The maintainer scripts create the unit's account with systemd-sysusers, or
@@ -93,8 +105,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# Wayland needs Qt's plugin for it; eglfs and linuxfb come with libqt5gui5.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qtwayland5")
+# Wayland needs Qt's plugin for it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${IIO_DASHBOARD_WAYLAND_PLUGIN}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/conffiles
     ${PROJECT_SOURCE_DIR}/packaging/postinst
