@@ -15,8 +15,18 @@ ApplicationWindow {
         anchors.fill: parent
         currentIndex: tabBar.currentIndex
 
+        // True while some of the page lies in the view: the current page at
+        // rest, both pages during a swipe. A page off screen keeps taking
+        // every sample and frame, but only a page in view may make the
+        // window render (a chart redraws on every change, hidden or not).
+        function inView(page) {
+            var left = contentItem.contentX
+            return page.x < left + width && page.x + page.width > left
+        }
+
         ChartForm {
             id: accelerometerChart
+            visible: swipeView.inView(this)
             title: "Accelerometer"
 
             Connections {
@@ -31,6 +41,7 @@ ApplicationWindow {
 
         Page1Form {
             id: accelerometerPieChart
+            visible: swipeView.inView(this)
             title: "Accelerometer Pie"
 
             Connections {
@@ -43,6 +54,7 @@ ApplicationWindow {
 
         FftForm {
             id: fftChart
+            visible: swipeView.inView(this)
             title: "FFT Chart"
 
             Connections {
