@@ -19,14 +19,17 @@ ApplicationWindow {
         // rest, both pages during a swipe. A page off screen keeps taking
         // every sample and frame, but only a page in view may make the
         // window render (a chart redraws on every change, hidden or not).
-        function inView(page) {
+        // The page's place follows from its index: the view lays out only
+        // the pages near the one shown.
+        function inView(index) {
             var left = contentItem.contentX
-            return page.x < left + width && page.x + page.width > left
+            var x = index * (width + spacing)
+            return x < left + width && x + width > left
         }
 
         ChartForm {
             id: accelerometerChart
-            visible: swipeView.inView(this)
+            visible: swipeView.inView(SwipeView.index)
             title: "Accelerometer"
 
             Connections {
@@ -41,7 +44,7 @@ ApplicationWindow {
 
         Page1Form {
             id: accelerometerPieChart
-            visible: swipeView.inView(this)
+            visible: swipeView.inView(SwipeView.index)
             title: "Accelerometer Pie"
 
             Connections {
@@ -54,7 +57,7 @@ ApplicationWindow {
 
         FftForm {
             id: fftChart
-            visible: swipeView.inView(this)
+            visible: swipeView.inView(SwipeView.index)
             title: "FFT Chart"
 
             Connections {
