@@ -444,36 +444,32 @@ void measureUpdate(LoadedScene &scene, const UpdateKind &kind, int waitMs, const
     figures->labels.push_back(label);
 }
 
-// Reads the callgrind dumps of this process: label -> (every thread, GUI
-// thread) instructions. With --separate-threads=yes each dump is one file per
-// thread, "<out>.<n>-<thread>", thread 01 being the GUI thread.
-std::map<QString, std::pair<double, double>> readCallgrindDumps(const QString &outFile)
+// Reads the callgrind dumps of this process: label -> instructions of the
+// GUI thread. Run with --separate-threads=yes, a client request dumps the
+// thread that makes it ("<out>.<n>-01"): the other threads' counts are only
+// written at exit, so that the render thread's share is not in these figures
+// (on Mesa's software OpenGL it is mostly rasterizing, which a GPU does on
+// the board).
+std::map<QString, double> readCallgrindDumps(const QString &outFile)
 {
-    std::map<QString, std::pair<double, double>> result;
+    std::map<QString, double> result;
     const QFileInfo info(outFile);
-    const QStringList files = info.dir().entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files);
+    const QStringList files = info.dir().entryList({info.fileName() + QStringLiteral(".*-01")}, QDir::Files);
     for (const QString &name : files) {
         QFile file(info.dir().filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         QString label;
-        double instructions = 0;
-        int thread = 1;
+        double instructions = std::nan("");
         while (!file.atEnd()) {
             const QByteArray line = file.readLine().trimmed();
             if (line.startsWith("desc: Trigger: Client Request: "))
                 label = QString::fromUtf8(line.mid(int(qstrlen("desc: Trigger: Client Request: "))));
-            else if (line.startsWith("thread: "))
-                thread = line.mid(8).toInt();
-            else if (line.startsWith("summary: ") || line.startsWith("totals: "))
-                instructions = line.mid(line.indexOf(' ') + 1).split(' ').value(0).toDouble();
+            else if (line.startsWith("totals: "))
+                instructions = line.mid(8).split(' ').value(0).toDouble();
         }
-        if (label.isEmpty())
-            continue;
-        auto &entry = result[label];
-        entry.first += instructions;
-        if (thread == 1)
-            entry.second += instructions;
+        if (!label.isEmpty())
+            result[label] = instructions;
     }
     return result;
 }
@@ -765,49 +761,43 @@ int main(int argc, char **argv)
                 s.window->setVisible(false);
             }
         }
-        std::map<QString, std::pair<double, double>> dumps;
+        std::map<QString, double> dumps;
         if (underValgrind && parser.isSet(callgrindOutOption))
             dumps = readCallgrindDumps(parser.value(callgrindOutOption));
         const bool instructions = !dumps.empty();
         print(QString());
         print(QStringLiteral("Cost of one update and the renders it causes: medians of %1 (%2)")
                   .arg(repeats)
-                  .arg(instructions ? QStringLiteral("instructions under callgrind, millions; every thread "
-                                                     "and the GUI thread alone")
-                                    : QStringLiteral("CPU time of the process, ms")));
-        print(QStringLiteral("%1 %2 %3 %4 %5")
+                  .arg(instructions ? QStringLiteral("GUI thread instructions under callgrind, millions")
+                                    : QStringLiteral("CPU time of the whole process, ms")));
+        print(QStringLiteral("%1 %2 %3 %4")
                   .arg(QStringLiteral("update"), -38)
                   .arg(QStringLiteral("scene"), -7)
-                  .arg(instructions ? QStringLiteral("all threads") : QStringLiteral("CPU ms"), 12)
-                  .arg(instructions ? QStringLiteral("GUI thread") : QString(), 11)
+                  .arg(instructions ? QStringLiteral("GUI Minstr") : QStringLiteral("CPU ms"), 11)
                   .arg(QStringLiteral("frames"), 7));
         for (size_t k = 0; k < std::size(updateKinds); ++k) {
-            std::vector<double> all[2], gui[2];
+            std::vector<double> cost[2];
             for (size_t si = 0; si < scenes.size(); ++si) {
                 const CostFigures &f = costs[scenes[si].name][k];
                 for (size_t i = 0; i < f.cost.size(); ++i) {
                     if (instructions) {
                         const auto it = dumps.find(f.labels[i]);
-                        all[si].push_back(it == dumps.end() ? std::nan("") : it->second.first / 1e6);
-                        gui[si].push_back(it == dumps.end() ? std::nan("") : it->second.second / 1e6);
+                        cost[si].push_back(it == dumps.end() ? std::nan("") : it->second / 1e6);
                     } else {
-                        all[si].push_back(f.cost[i] / 1e3);
+                        cost[si].push_back(f.cost[i] / 1e3);
                     }
                 }
-                print(QStringLiteral("%1 %2 %3 %4 %5")
+                print(QStringLiteral("%1 %2 %3 %4")
                           .arg(QString::fromLatin1(updateKinds[k].name), -38)
                           .arg(scenes[si].name, -7)
-                          .arg(median(all[si]), 12, 'f', 2)
-                          .arg(instructions ? QString::number(median(gui[si]), 'f', 2) : QString(), 11)
+                          .arg(median(cost[si]), 11, 'f', 2)
                           .arg(median(f.frames), 7, 'f', 0));
             }
-            if (scenes.size() == 2) {
-                print(QStringLiteral("%1 %2 %3 %4")
+            if (scenes.size() == 2)
+                print(QStringLiteral("%1 %2 %3")
                           .arg(QString(), -38)
                           .arg(QStringLiteral("ratio"), -7)
-                          .arg(ratio(median(all[1]), median(all[0])), 12)
-                          .arg(instructions ? ratio(median(gui[1]), median(gui[0])) : QString(), 11));
-            }
+                          .arg(ratio(median(cost[1]), median(cost[0])), 11));
         }
     }
 
