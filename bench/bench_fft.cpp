@@ -2,12 +2,11 @@
 // a temporary tree with a regular file as the character device.
 
 #include "fft.h"
+#include "iiotree.h"
+#include "le16frame.h"
 #include "radix2fft.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +29,7 @@ void transform256(benchmark::State &state)
     for (auto _ : state) {
         std::memcpy(x, frameX, sizeof x);
         std::memcpy(y, frameY, sizeof y);
-        fft(1, 8, x, y);
+        Radix2::fft(Radix2::forward, 8, x, y);
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
         benchmark::ClobberMemory();
@@ -42,23 +41,16 @@ BENCHMARK(transform256)->Repetitions(10)->ReportAggregatesOnly(true);
 // receiver, as in the application).
 void capture(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString root = dir.path() + QLatin1Char('/');
-    for (const char *name : {"trigger0/", "iio:device0/scan_elements/", "iio:device0/trigger/",
-                             "iio:device0/buffer/", "dev/"})
-        QDir().mkpath(root + QLatin1String(name));
-    QByteArray frame(Fft::frameBytes, '\0');
-    for (int i = 0; i < Fft::frameSamples; ++i) {
-        const auto word = quint16(std::lround(2048 + 1000 * std::sin(2 * pi * 5 * i / 256)));
-        frame[2 * i] = char(word & 0xff);
-        frame[2 * i + 1] = char(word >> 8);
-    }
-    QFile device(root + QLatin1String("dev/iio:device0"));
-    device.open(QIODevice::WriteOnly);
-    device.write(frame);
-    device.close();
+    // The board's ADC and trigger, so that every attribute the backend
+    // writes exists and a run prints nothing but its figures.
+    IioTree tree;
+    tree.layOut(BoardLayout::adc());
+    tree.layOut(BoardLayout::trigger());
+    tree.put(BoardLayout::characterDevice,
+             Le16::frame([](int i) { return 2048 + 1000 * std::sin(2 * pi * 5 * i / 256); }, Fft::frameSamples));
 
-    Fft fft({root + QLatin1String("trigger0/"), root + QLatin1String("iio:device0/"), device.fileName()});
+    Fft fft({tree.path(BoardLayout::triggerDirectory), tree.path(BoardLayout::adcDirectory),
+             tree.path(BoardLayout::characterDevice)});
     double sum = 0.0;
     QObject::connect(&fft, &Fft::doAddPoint, [&sum](double point) { sum += point; });
     for (auto _ : state) {

@@ -75,7 +75,7 @@ SlowFiles slowFiles;
 
 bool isSlowFile(int fd)
 {
-    if (slowFiles.files.empty())
+    if (slowFiles.files.empty() || fd < 0)
         return false;
     struct stat st;
     if (fstat(fd, &st) != 0)
@@ -83,24 +83,48 @@ bool isSlowFile(int fd)
     return slowFiles.files.count({st.st_dev, st.st_ino}) > 0;
 }
 
+// One read of a registered raw file at `offset`: a read at offset 0 is one
+// query of the sensor and takes the query time first.
+void slowRead(off_t offset)
+{
+    ++slowFiles.reads;
+    if (offset == 0) {
+        ++slowFiles.queries;
+        if (const int us = slowFiles.queryMicroseconds.load())
+            usleep(useconds_t(us));
+    }
+}
+
 } // namespace
 
-// Every read(2) of the process comes through here (the executable exports the
-// symbol, so Qt's calls bind to it). Reads of a registered raw file at offset
-// 0 sleep for the query time first; all others go straight through.
+// Every read(2) and pread(2) of the process comes through here (the
+// executable exports the symbols, so Qt's and the backends' calls bind to
+// them) and then goes on to the C library's.
 extern "C" ssize_t read(int fd, void *buffer, size_t count)
 {
-    using ReadFunction = ssize_t (*)(int, void *, size_t);
-    static const auto realRead = reinterpret_cast<ReadFunction>(dlsym(RTLD_NEXT, "read"));
-    if (isSlowFile(fd)) {
-        ++slowFiles.reads;
-        if (lseek(fd, 0, SEEK_CUR) == 0) {
-            ++slowFiles.queries;
-            if (const int us = slowFiles.queryMicroseconds.load())
-                usleep(useconds_t(us));
-        }
-    }
-    return realRead(fd, buffer, count);
+    using Function = ssize_t (*)(int, void *, size_t);
+    static const auto real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "read"));
+    if (isSlowFile(fd))
+        slowRead(lseek(fd, 0, SEEK_CUR));
+    return real(fd, buffer, count);
+}
+
+extern "C" ssize_t pread(int fd, void *buffer, size_t count, off_t offset)
+{
+    using Function = ssize_t (*)(int, void *, size_t, off_t);
+    static const auto real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "pread"));
+    if (isSlowFile(fd))
+        slowRead(offset);
+    return real(fd, buffer, count, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void *buffer, size_t count, off64_t offset)
+{
+    using Function = ssize_t (*)(int, void *, size_t, off64_t);
+    static const auto real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "pread64"));
+    if (isSlowFile(fd))
+        slowRead(off_t(offset));
+    return real(fd, buffer, count, offset);
 }
 
 namespace {

@@ -1,22 +1,8 @@
 #include "fft.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 
-#include <cerrno>
-#include <cmath>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-Fft::Paths Fft::boardPaths()
-{
-    return {QStringLiteral("/sys/bus/iio/devices/trigger0/"),
-            QStringLiteral("/sys/bus/iio/devices/iio:device0/"),
-            QStringLiteral("/dev/iio:device0")};
-}
+static_assert(Fft::frameSamples == FftPoints::frameSamples, "one frame is one transform");
 
 Fft::Fft(QObject *parent)
     : Fft(boardPaths(), parent)
@@ -24,143 +10,28 @@ Fft::Fft(QObject *parent)
 }
 
 Fft::Fft(const Paths &paths, QObject *parent)
-    : QObject(parent)
+    : QObject(parent),
+      capture(paths)
 {
-    adcEnableFile = new QFile(paths.adcDirectory + QLatin1String("buffer/enable"), this);
-    rawAdcPath = paths.characterDevice;
-    rawAdcNativePath = QFile::encodeName(rawAdcPath);
-
-    // The kernel refuses channel, trigger and buffer settings with EBUSY
-    // while the buffer is enabled, and a buffer stays enabled when the
-    // application exits: stop it first.
-    writeEnable(QByteArrayLiteral("0"));
-
-    // The trigger's rate before the trigger is selected, and everything
-    // before the buffer is enabled.
-    configure(paths.triggerDirectory + QLatin1String("sampling_frequency"), QByteArrayLiteral("1000"));
-    configure(paths.adcDirectory + QLatin1String("scan_elements/in_voltage5_en"), QByteArrayLiteral("1"));
-    configure(paths.adcDirectory + QLatin1String("trigger/current_trigger"), QByteArrayLiteral("tim2_trgo"));
-    configure(paths.adcDirectory + QLatin1String("buffer/watermark"), QByteArrayLiteral("128"));
-    configure(paths.adcDirectory + QLatin1String("buffer/length"), QByteArrayLiteral("256"));
-
-    writeEnable(QByteArrayLiteral("1"));
-
     timer = new QTimer(this);
     timer->setSingleShot(false);
     timer->start(periodMs);
-    connect(timer, SIGNAL(timeout()), this, SLOT(timeout()));
+    connect(timer, &QTimer::timeout, this, &Fft::timeout);
 }
 
 void Fft::timeout()
 {
-    // The buffer is stopped while the frame is read, so that the read gets
-    // the samples kept so far rather than waiting for new ones.
-    writeEnable(QByteArrayLiteral("0"));
-    QString error;
-    const bool whole = readFrame(&error);
-    writeEnable(QByteArrayLiteral("1"));
-
     // A failed or short read would give a spectrum of stale or mixed bytes:
     // the page keeps the last whole frame instead.
-    if (!whole) {
-        outages.failed(rawAdcPath, error);
+    if (!capture.capture(rawData))
         return;
-    }
-    outages.worked(rawAdcPath);
 
-    // Unsigned little-endian 16-bit words, used whole; the imaginary input is
-    // zero, so each spectrum depends on its own frame only.
-    double sum = 0.0;
-    for (int i = 0; i < frameSamples; ++i) {
-        samplesX[i] = double(rawData[2 * i] | (rawData[2 * i + 1] << 8));
-        samplesY[i] = 0.0;
-        sum += samplesX[i];
-    }
-    // Removing the mean changes bin 0 alone, which is not shown.
-    const double mean = sum / frameSamples;
+    // Unsigned little-endian 16-bit words, used whole.
     for (int i = 0; i < frameSamples; ++i)
-        samplesX[i] -= mean;
+        samplesX[i] = double(rawData[2 * i] | (rawData[2 * i + 1] << 8));
 
-    fft(1, 8, samplesX, samplesY);
-
-    // Magnitudes into samplesX; bins 128 to 255 count for the maximum only.
-    double max = 0.0;
-    for (int k = 1; k < frameSamples; ++k) {
-        samplesX[k] = std::sqrt(samplesX[k] * samplesX[k] + samplesY[k] * samplesY[k]);
-        if (samplesX[k] > max)
-            max = samplesX[k];
-    }
-
+    const double max = FftPoints::compute(samplesX, points);
     emit doPointsCollected(max);
-    for (int k = 1; k < frameSamples / 2; ++k)
-        emit doAddPoint(samplesX[k]);
-}
-
-void Fft::configure(const QString &path, const QByteArray &bytes)
-{
-    QString error;
-    if (!Iio::writeAttribute(path, bytes, &error))
-        outages.failed(path, QStringLiteral("cannot write \"%1\": %2")
-                                 .arg(QString::fromLatin1(bytes), error));
-}
-
-bool Fft::writeEnable(const QByteArray &bytes)
-{
-    QString error;
-    if (Iio::writeAttribute(adcEnableFile, bytes, &error)) {
-        outages.worked(adcEnableFile->fileName());
-        return true;
-    }
-    outages.failed(adcEnableFile->fileName(), QStringLiteral("cannot write \"%1\": %2")
-                                                  .arg(QString::fromLatin1(bytes), error));
-    return false;
-}
-
-bool Fft::readFrame(QString *error)
-{
-    // Opened non-blocking, so that neither the open nor a read can wait on a
-    // device with nothing to give; poll() bounds the wait for the frame.
-    const int fd = ::open(rawAdcNativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = QStringLiteral("cannot open: %1").arg(qt_error_string(errno));
-        return false;
-    }
-
-    QElapsedTimer waited;
-    waited.start();
-    int got = 0;
-    bool ended = false;
-    while (got < frameBytes && error->isEmpty()) {
-        const int left = frameTimeoutMs - int(waited.elapsed());
-        if (left <= 0)
-            break;
-        pollfd ready = {fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, left);
-        if (polled < 0 && errno != EINTR) {
-            *error = QStringLiteral("poll failed: %1").arg(qt_error_string(errno));
-            break;
-        }
-        if (polled <= 0)
-            continue;
-        const ssize_t n = ::read(fd, rawData + got, size_t(frameBytes - got));
-        if (n > 0) {
-            got += int(n);
-        } else if (n == 0) {
-            ended = true;
-            break;
-        } else if (errno != EAGAIN && errno != EINTR) {
-            *error = QStringLiteral("read failed: %1").arg(qt_error_string(errno));
-        }
-    }
-    ::close(fd);
-
-    if (!error->isEmpty())
-        return false;
-    if (got < frameBytes) {
-        *error = ended ? QStringLiteral("short read (%1 of %2 bytes)").arg(got).arg(frameBytes)
-                       : QStringLiteral("no whole frame within %1 ms (%2 of %3 bytes)")
-                             .arg(frameTimeoutMs).arg(got).arg(frameBytes);
-        return false;
-    }
-    return true;
+    for (const double point : points)
+        emit doAddPoint(point);
 }

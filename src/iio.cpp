@@ -3,9 +3,78 @@
 #include <QFile>
 #include <QLocale>
 
-Q_LOGGING_CATEGORY(lcIio, "iio-dashboard")
+#include <cerrno>
+#include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Iio {
+
+namespace {
+
+void setError(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+}
+
+QString errnoText(int code)
+{
+    return qt_error_string(code);
+}
+
+// open(2) with O_NONBLOCK: a FIFO without a writer opens for reading at once,
+// one without a reader fails to open for writing (ENXIO) instead of waiting.
+int openNonBlocking(const char *path, int flags, QString *error)
+{
+    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        setError(error, errnoText(errno));
+    return fd;
+}
+
+} // namespace
+
+bool writeAttribute(const char *path, const QByteArray &bytes, QString *error)
+{
+    // No O_CREAT: a missing attribute is a failure, never a new file.
+    // O_TRUNC as a shell's redirection does: sysfs ignores it, and a plain
+    // file standing for an attribute then holds exactly the value written.
+    const int fd = openNonBlocking(path, O_WRONLY | O_TRUNC, error);
+    if (fd < 0)
+        return false;
+    // One write(2), so that the kernel sees the value whole and its answer
+    // (EINVAL, EBUSY, ...) comes back from it.
+    const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (written < 0) {
+        setError(error, errnoText(writeErrno));
+        return false;
+    }
+    if (written != bytes.size()) {
+        setError(error, QStringLiteral("short write (%1 of %2 bytes)").arg(written).arg(bytes.size()));
+        return false;
+    }
+    if (!closed) {
+        setError(error, errnoText(errno));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+QLocale numberLocale()
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    return c;
+}
+
+} // namespace
 
 QString textOf(const QByteArray &bytes)
 {
@@ -15,92 +84,97 @@ QString textOf(const QByteArray &bytes)
 
 bool writeAttribute(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QFile file(path);
-    return writeAttribute(&file, bytes, error);
-}
-
-bool writeAttribute(QFile *file, const QByteArray &bytes, QString *error)
-{
-    // Unbuffered, so that the one write(2) happens here and the kernel's
-    // answer (EINVAL, EBUSY, ...) comes back from it rather than from close.
-    // An attribute is never created: a missing one is a failure.
-    if (file->isOpen())
-        file->close();
-    file->unsetError();
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
-        if (error)
-            *error = file->errorString();
-        return false;
-    }
-    const qint64 written = file->write(bytes);
-    if (written != bytes.size()) {
-        if (error)
-            *error = written < 0 ? file->errorString()
-                                 : QStringLiteral("short write (%1 of %2 bytes)")
-                                       .arg(written).arg(bytes.size());
-        file->close();
-        return false;
-    }
-    file->close();
-    return true;
+    return writeAttribute(QFile::encodeName(path).constData(), bytes, error);
 }
 
 bool readAttribute(const QString &path, QString *text, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    const int fd = openNonBlocking(QFile::encodeName(path).constData(), O_RDONLY, error);
+    if (fd < 0)
+        return false;
+    char bytes[attributeMaxBytes];
+    int got = 0;
+    while (got < attributeMaxBytes) {
+        const ssize_t n = ::read(fd, bytes + got, size_t(attributeMaxBytes - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            setError(error, errno == EAGAIN ? QStringLiteral("no value to read (the file would block)")
+                                            : errnoText(errno));
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += int(n);
+    }
+    ::close(fd);
+    *text = textOf(QByteArray(bytes, got));
+    return true;
+}
+
+bool openAttribute(QFile *file, QString *error)
+{
+    if (file->isOpen())
+        return true;
+    // Sysfs attributes are regular files; a FIFO or a socket in their place
+    // would make open() wait for a peer, so it is refused instead.
+    struct stat status;
+    if (::stat(QFile::encodeName(file->fileName()).constData(), &status) == 0
+        && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))) {
+        setError(error, QStringLiteral("not an attribute (a FIFO or socket)"));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        setError(error, file->errorString());
         return false;
     }
-    *text = textOf(bytes);
     return true;
 }
 
 bool rereadAttribute(QFile *file, QString *text, QString *error)
 {
     if (!file->isOpen()) {
-        if (error)
-            *error = QStringLiteral("not open");
+        setError(error, QStringLiteral("not open"));
         return false;
     }
-    file->unsetError();
-    if (!file->seek(0)) {
-        if (error)
-            *error = file->errorString();
+    // A read at offset 0 asks the driver for a fresh value, all of it at
+    // once: no seek, and no second read that would only find the end.
+    char bytes[attributeMaxBytes];
+    ssize_t got;
+    do
+        got = ::pread(file->handle(), bytes, sizeof bytes, 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        setError(error, errnoText(errno));
         return false;
     }
-    char line[33];
-    const qint64 got = file->readLine(line, sizeof line);
-    if (got < 0 || file->error() != QFileDevice::NoError) {
-        if (error)
-            *error = file->error() != QFileDevice::NoError ? file->errorString()
-                                                           : QStringLiteral("read failed");
+    QByteArray line(bytes, int(got));
+    const int end = line.indexOf('\n');
+    if (end >= 0)
+        line.truncate(end + 1);
+    else if (got == qint64(sizeof bytes)) {
+        setError(error, QStringLiteral("line too long (no end within %1 bytes)").arg(sizeof bytes));
         return false;
     }
-    *text = textOf(QByteArray(line, int(got)));
+    *text = textOf(line);
     return true;
 }
 
 bool parseFloat(const QString &text, float *value)
 {
     bool ok = false;
-    const float parsed = QLocale::c().toFloat(text.trimmed(), &ok);
-    if (ok)
-        *value = parsed;
-    return ok;
+    const float parsed = numberLocale().toFloat(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(parsed))
+        return false;
+    *value = parsed;
+    return true;
 }
 
 bool parseInt(const QString &text, int *value)
 {
     bool ok = false;
-    const int parsed = QLocale::c().toInt(text.trimmed(), &ok);
+    const int parsed = numberLocale().toInt(text.trimmed(), &ok);
     if (ok)
         *value = parsed;
     return ok;
@@ -108,17 +182,17 @@ bool parseInt(const QString &text, int *value)
 
 bool readRawAttribute(QFile *file, int *value, QString *error)
 {
-    if (!file->isOpen() && !file->open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file->errorString();
+    if (!openAttribute(file, error))
+        return false;
+    QString text;
+    if (!rereadAttribute(file, &text, error)) {
+        // A descriptor that fails may never work again (an unbound driver's
+        // files answer ENODEV for ever): the next read opens the path anew.
+        file->close();
         return false;
     }
-    QString text;
-    if (!rereadAttribute(file, &text, error))
-        return false;
     if (!parseInt(text, value)) {
-        if (error)
-            *error = QStringLiteral("not an integer: \"%1\"").arg(text.trimmed());
+        setError(error, QStringLiteral("not an integer: \"%1\"").arg(text.trimmed().left(40)));
         return false;
     }
     return true;
@@ -138,25 +212,10 @@ bool readFloatAttribute(const QString &path, float *value, QString *error)
     if (!readAttribute(path, &text, error))
         return false;
     if (!parseFloat(text, value)) {
-        if (error)
-            *error = QStringLiteral("not a number: \"%1\"").arg(text.trimmed());
+        setError(error, QStringLiteral("not a number: \"%1\"").arg(text.trimmed().left(40)));
         return false;
     }
     return true;
-}
-
-void OutageLog::failed(const QString &file, const QString &reason)
-{
-    if (m_failing.contains(file))
-        return;
-    m_failing.insert(file);
-    qCWarning(lcIio).noquote() << file + QStringLiteral(": ") + reason;
-}
-
-void OutageLog::worked(const QString &file)
-{
-    if (m_failing.remove(file))
-        qCWarning(lcIio).noquote() << file + QStringLiteral(": works again");
 }
 
 } // namespace Iio

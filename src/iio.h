@@ -1,46 +1,58 @@
 #ifndef IIO_H
 #define IIO_H
 
-// The kernel's IIO file contract in one place: how attributes are written,
-// read, re-read while kept open and parsed, and how their failures are told.
-// Every function answers whether it worked; on failure `error` (when given)
-// receives the reason, errno's text where the kernel gave one.
+// The kernel's IIO file contract in one place: how attributes are opened,
+// written, read, re-read while kept open and parsed. Every function answers
+// whether it worked; on failure `error` (when given) receives the reason,
+// errno's text where the kernel gave one.
+//
+// Attributes are opened non-blocking, which changes nothing for sysfs files
+// but keeps a file that is not one (a FIFO with no peer) from stalling the
+// GUI thread; and no read takes more than one page, the most a sysfs
+// attribute holds.
+
+#include "outagelog.h"
 
 #include <QByteArray>
-#include <QLoggingCategory>
-#include <QSet>
 #include <QString>
 
 class QFile;
 
-Q_DECLARE_LOGGING_CATEGORY(lcIio)
-
 namespace Iio {
+
+// The most an attribute read takes; anything beyond is treated as absent.
+constexpr int attributeMaxBytes = 4096;
 
 // Writes `bytes` to the attribute `path` as they are (no newline, no NUL),
 // in one write(2), and closes it. A missing attribute is not created.
 bool writeAttribute(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// The same through a file object that is kept and reopened for every write:
-// opens `file` write-only, writes `bytes` in one write(2) and closes it again.
-bool writeAttribute(QFile *file, const QByteArray &bytes, QString *error = nullptr);
+// The same for a path already in the file system's encoding, which a caller
+// that writes the same attribute often keeps (so a write allocates nothing).
+bool writeAttribute(const char *path, const QByteArray &bytes, QString *error = nullptr);
 
-// Reads the whole attribute `path` as text, cut at its first NUL byte.
+// Reads the attribute `path` (at most one page) as text, cut at its first NUL byte.
 bool readAttribute(const QString &path, QString *text, QString *error = nullptr);
 
-// Re-reads an attribute that is kept open, from offset 0: one line of at most
-// 32 bytes, cut at its first NUL byte.
+// Opens an attribute that is kept open for re-reads.
+bool openAttribute(QFile *file, QString *error = nullptr);
+
+// Re-reads an attribute that is kept open, from offset 0 in one read: its
+// first line, cut at its first NUL byte. A line that does not end within the
+// page read is refused as too long.
 bool rereadAttribute(QFile *file, QString *text, QString *error = nullptr);
 
 // Number parsing of attribute text: the C locale whatever the user's locale,
-// white space (the kernel's trailing newline) around the number accepted,
-// empty text or anything else not a number refused.
+// white space (the kernel's trailing newline) around the number accepted;
+// empty text, group separators, non-finite values and anything else not a
+// number refused.
 bool parseFloat(const QString &text, float *value);
 bool parseInt(const QString &text, int *value);
 
 // Re-reads a kept-open raw attribute and parses it as a base-10 integer. A
-// file that failed to open is opened again first, so a device that comes
-// back is read again.
+// file that is not open (it failed to open, or its last read failed) is
+// opened again first, so a device that comes back, or is bound again with
+// new files, is read again.
 bool readRawAttribute(QFile *file, int *value, QString *error = nullptr);
 
 // The scale attribute of one axis: `perAxis` (such as "in_accel_x_scale") in
@@ -53,19 +65,6 @@ bool readFloatAttribute(const QString &path, float *value, QString *error = null
 
 // Byte-array to text conversion used for everything read from IIO files.
 QString textOf(const QByteArray &bytes);
-
-// Tells the user about failing files without flooding: one line when a file
-// starts failing, one when it works again, nothing in between.
-class OutageLog
-{
-public:
-    void failed(const QString &file, const QString &reason);
-    void worked(const QString &file);
-    bool isFailing(const QString &file) const { return m_failing.contains(file); }
-
-private:
-    QSet<QString> m_failing;
-};
 
 } // namespace Iio
 

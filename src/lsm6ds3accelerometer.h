@@ -3,15 +3,15 @@
 
 // Polls the LSM6DS3 accelerometer through its IIO sysfs attributes and emits
 // one scaled, time-stamped X/Y/Z sample (m/s^2) per timer period.
+// The channel's work is ThreeAxisChannel's; this class adds the timer and the
+// signal.
 
-#include "iio.h"
+#include "threeaxischannel.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 
-class QFile;
 class QTimer;
 
 class Lsm6ds3Accelerometer : public QObject
@@ -22,8 +22,9 @@ public:
     // `accelerometerDevice` is the device's sysfs directory, ending in "/".
     Lsm6ds3Accelerometer(int periodMs, QString accelerometerDevice, QObject *parent = nullptr);
 
-    // False when a scale could not be read: the backend then emits nothing.
-    bool hasScales() const { return scalesValid; }
+    // False while a scale could not be read: the backend emits nothing then,
+    // and tries the scale again on every tick.
+    bool hasScales() const { return channel.hasScales(); }
 
 signals:
     void doAddSample(QDateTime time, float accX, float accY, float accZ);
@@ -32,20 +33,9 @@ public slots:
     void timeout();
 
 private:
-    bool writeSampling(QString filename, QByteArray sampling);
-    bool readScale(QString filename, float *scale);
-    bool readRaw(QFile *file, int *raw);
-
     QTimer *timer;
     QString accelerometerDevice;
-    float scaleX = 0;
-    float scaleY = 0;
-    float scaleZ = 0;
-    QFile *rawXFile;
-    QFile *rawYFile;
-    QFile *rawZFile;
-    bool scalesValid = false;
-    Iio::OutageLog outages;
+    ThreeAxisChannel channel;
 };
 
 #endif // LSM6DS3ACCELEROMETER_H

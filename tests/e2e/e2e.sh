@@ -164,6 +164,22 @@ clean-stderr)
 $warnings"
   ;;
 
+rates)
+  # APP is the start-up with the rate probe: it ends by itself after 7 s
+  # (its window has the probe's name, so none is waited for).
+  session_board "$work/board"
+  session_app "$work/board" "$app" "$work/app.err"
+  wait "$SESSION_APP_PID" || fail "the probe ended with status $?: $(cat "$work/app.err")"
+  SESSION_APP_PID=
+  line=$(grep '^rates: ' "$work/app.err") || fail "no rates from the probe: $(cat "$work/app.err")"
+  echo "$line"
+  read -r samples period frames fft_period < <(sed -E 's/^rates: accelerometer ([0-9]+) samples, median (-?[0-9]+) ms; fft ([0-9]+) frames, median (-?[0-9]+) ms$/\1 \2 \3 \4/' <<<"$line")
+  # 500 ms and 1500 ms periods: medians, with room for a loaded machine.
+  [ "$period" -ge 400 ] && [ "$period" -le 600 ] || fail "accelerometer period $period ms, expected 500"
+  [ "$fft_period" -ge 1300 ] && [ "$fft_period" -le 1700 ] || fail "fft period $fft_period ms, expected 1500"
+  [ "$samples" -ge 10 ] || fail "only $samples accelerometer samples in 7 s"
+  ;;
+
 *)
   echo "e2e.sh: unknown scenario $scenario" >&2
   exit 2

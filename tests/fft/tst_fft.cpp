@@ -2,13 +2,16 @@
 // spectrum of known frames, and captures that must emit nothing.
 
 #include "fft.h"
+#include "fileevents.h"
+#include "iiotree.h"
+#include "le16frame.h"
+#include "messagecollector.h"
 
 #include <QtTest>
 
 #include <cmath>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,32 +22,25 @@ namespace {
 
 const double pi = 3.14159265358979323846;
 
-// A trigger directory, an ADC device directory and a character device,
-// laid out as on the board under a temporary directory.
+// The board's ADC and trigger directories, and a character device, laid
+// out under a temporary directory.
 class AdcTree
 {
 public:
     AdcTree()
     {
-        for (const char *file : {"trigger0/sampling_frequency", "iio:device0/scan_elements/in_voltage5_en",
-                                 "iio:device0/trigger/current_trigger", "iio:device0/buffer/watermark",
-                                 "iio:device0/buffer/length", "iio:device0/buffer/enable"}) {
-            QDir().mkpath(QFileInfo(path(file)).path());
-            QFile(path(file)).open(QIODevice::WriteOnly);
-        }
+        tree.layOut(BoardLayout::adc());
+        tree.layOut(BoardLayout::trigger());
         QDir().mkpath(path("dev"));
     }
 
-    QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
-    QString device() const { return path("dev/iio:device0"); }
-    Fft::Paths paths() const { return {path("trigger0/"), path("iio:device0/"), device()}; }
-
-    QByteArray contents(const QString &relative) const
+    QString path(const QString &relative) const { return tree.path(relative); }
+    QString device() const { return path(BoardLayout::characterDevice); }
+    Fft::Paths paths() const
     {
-        QFile file(path(relative));
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
+        return {path(BoardLayout::triggerDirectory), path(BoardLayout::adcDirectory), device()};
     }
+    QByteArray contents(const QString &relative) const { return tree.get(relative); }
 
     void setFrame(const QByteArray &bytes) const
     {
@@ -54,7 +50,7 @@ public:
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
     }
 
-    QTemporaryDir dir;
+    IioTree tree;
 };
 
 // One frame is doPointsCollected(max) then the points, in emission order.
@@ -82,69 +78,9 @@ struct Emissions
     QByteArray order;
 };
 
-// Everything logged while it lives, one entry per line.
-class MessageLog
-{
-public:
-    MessageLog() { previous = qInstallMessageHandler(collect); lines().clear(); }
-    ~MessageLog() { qInstallMessageHandler(previous); }
-    static QStringList &lines()
-    {
-        static QStringList collected;
-        return collected;
-    }
-    int count(const QString &part) const { return lines().filter(part).size(); }
-
-private:
-    static void collect(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        lines() << QString::fromLatin1(context.category) + QLatin1String(": ") + message;
-    }
-    QtMessageHandler previous;
-};
-
-// Names of the files closed after writing (and of those in `readDirs` closed
-// after reading), in the order the kernel saw it.
-class CloseWatch
-{
-public:
-    CloseWatch() : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-    ~CloseWatch() { ::close(fd); }
-    void watch(const QString &directory, const QString &prefix, uint32_t mask = IN_CLOSE_WRITE)
-    {
-        const int wd = inotify_add_watch(fd, QFile::encodeName(directory).constData(), mask);
-        QVERIFY2(wd >= 0, qPrintable(directory));
-        prefixes[wd] = prefix;
-    }
-    QStringList take()
-    {
-        QStringList names;
-        alignas(inotify_event) char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-            for (char *p = buffer; p < buffer + n;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(p);
-                names << prefixes.value(event->wd) + QString::fromLocal8Bit(event->name);
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return names;
-    }
-
-private:
-    int fd;
-    QHash<int, QString> prefixes;
-};
-
 QByteArray wordsFrame(double (*sample)(int i))
 {
-    QByteArray bytes(Fft::frameBytes, '\0');
-    for (int i = 0; i < Fft::frameSamples; ++i) {
-        const auto word = quint16(std::lround(sample(i)));
-        bytes[2 * i] = char(word & 0xff);
-        bytes[2 * i + 1] = char(word >> 8);
-    }
-    return bytes;
+    return Le16::frame(sample, Fft::frameSamples);
 }
 
 QByteArray bytesFirst(char low, char high)
@@ -224,20 +160,20 @@ void TestFft::configuration()
     QVERIFY(enableReader >= 0);
     tree.setFrame(sineFrame());
 
-    CloseWatch closes;
-    closes.watch(tree.path("trigger0"), "trigger0/");
-    closes.watch(tree.path("iio:device0/scan_elements"), "scan_elements/");
-    closes.watch(tree.path("iio:device0/trigger"), "trigger/");
-    closes.watch(tree.path("iio:device0/buffer"), "buffer/");
-    closes.watch(tree.path("dev"), "dev/", IN_CLOSE_NOWRITE);
+    FileEvents closes;
+    QVERIFY(closes.watch(tree.path("trigger0"), "trigger0/"));
+    QVERIFY(closes.watch(tree.path("iio:device0/scan_elements"), "scan_elements/"));
+    QVERIFY(closes.watch(tree.path("iio:device0/trigger"), "trigger/"));
+    QVERIFY(closes.watch(tree.path("iio:device0/buffer"), "buffer/"));
+    QVERIFY(closes.watch(tree.path("dev"), "dev/", IN_CLOSE_NOWRITE));
 
-    MessageLog log;
+    MessageCollector log;
     Fft fft(tree.paths());
 
     // The buffer is stopped before, and started after, the five settings.
     QCOMPARE(closes.take(), QStringList({"buffer/enable", "trigger0/sampling_frequency",
                                          "scan_elements/in_voltage5_en", "trigger/current_trigger",
-                                         "buffer/watermark", "buffer/length", "buffer/enable"}));
+                                         "buffer/length", "buffer/watermark", "buffer/enable"}));
     char bytes[16];
     QCOMPARE(QByteArray(bytes, int(::read(enableReader, bytes, sizeof bytes))), QByteArray("01"));
     QCOMPARE(tree.contents("trigger0/sampling_frequency"), QByteArray("1000"));
@@ -253,6 +189,7 @@ void TestFft::configuration()
     QCOMPARE(closes.take(), QStringList({"buffer/enable", "dev/iio:device0", "buffer/enable"}));
     QCOMPARE(QByteArray(bytes, int(::read(enableReader, bytes, sizeof bytes))), QByteArray("01"));
     QCOMPARE(log.lines(), QStringList());
+    QCOMPARE(log.others(), QStringList());
     ::close(enableReader);
 }
 
@@ -266,13 +203,13 @@ void TestFft::failedConfigurationGoesOn()
     paths.triggerDirectory = tree.path("missing/trigger0/");
     paths.adcDirectory = tree.path("missing/iio:device0/");
 
-    MessageLog log;
+    MessageCollector log;
     Fft fft(paths);
     QCOMPARE(log.lines().size(), 6);
     for (const char *file : {"trigger0/sampling_frequency", "scan_elements/in_voltage5_en",
                              "trigger/current_trigger", "buffer/watermark", "buffer/length", "buffer/enable"})
         QCOMPARE(log.count(QString::fromLatin1(file)), 1);
-    QVERIFY(log.lines().at(0).startsWith("iio-dashboard: "));
+    QCOMPARE(log.others(), QStringList()); // all of them the app's own reports
 
     Emissions emissions(&fft);
     fft.timeout();
@@ -350,18 +287,20 @@ void TestFft::timerAndSlotCapture()
     Fft fft(tree.paths());
     Emissions emissions(&fft);
 
-    auto *timer = fft.findChild<QTimer *>();
-    QVERIFY(timer);
-    QCOMPARE(timer->interval(), 1500);
-    QVERIFY(!timer->isSingleShot());
-    QVERIFY(timer->isActive());
+    // The backend's own timer: nothing before its first period (a timer
+    // never fires early), then a whole frame about every 1500 ms.
+    QTest::qWait(1000);
+    QCOMPARE(emissions.order.size(), 0);
 
     // Through the meta-object, as QML would call it: one whole frame at once.
     QVERIFY(QMetaObject::invokeMethod(&fft, "timeout"));
     QCOMPARE(emissions.order.size(), 128);
 
-    // And the timer's own capture, due 1500 ms after construction.
     QTRY_COMPARE_WITH_TIMEOUT(emissions.order.size(), 256, 10000);
+    QElapsedTimer between;
+    between.start();
+    QTRY_COMPARE_WITH_TIMEOUT(emissions.order.size(), 384, 10000);
+    QVERIFY2(between.elapsed() >= 1000, qPrintable(QString::number(between.elapsed()))); // repeating, not at once
 }
 
 enum Fault { ShortRead, MissingDevice, SilentDevice };
@@ -385,7 +324,7 @@ void TestFft::failedCaptureEmitsNothing()
     tree.setFrame(sineFrame());
     Fft fft(tree.paths());
     Emissions emissions(&fft);
-    MessageLog log;
+    MessageCollector log;
     fft.timeout();
     QCOMPARE(emissions.order.size(), 128);
     emissions.clear();
@@ -416,7 +355,7 @@ void TestFft::failedCaptureEmitsNothing()
     }
     QCOMPARE(emissions.order, QByteArray());
     QCOMPARE(log.lines().size(), 1);
-    QVERIFY2(log.lines().at(0).startsWith("iio-dashboard: " + tree.device() + ": " + reason),
+    QVERIFY2(log.lines().at(0).startsWith(tree.device() + ": " + reason),
              qPrintable(log.lines().at(0)));
 
     // The page gets frames again, and the log one line saying so.
@@ -426,7 +365,7 @@ void TestFft::failedCaptureEmitsNothing()
     fft.timeout();
     fft.timeout();
     QCOMPARE(emissions.order.size(), 256);
-    QCOMPARE(log.lines(), QStringList({log.lines().at(0), "iio-dashboard: " + tree.device() + ": works again"}));
+    QCOMPARE(log.lines(), QStringList({log.lines().at(0), tree.device() + ": works again"}));
 }
 
 QTEST_GUILESS_MAIN(TestFft)

@@ -2,6 +2,8 @@
 // process goes through the counting malloc family below.
 
 #include "fft.h"
+#include "iiotree.h"
+#include "le16frame.h"
 
 #include <QtTest>
 
@@ -43,26 +45,14 @@ private slots:
 
 void TestFftAllocations::captureAllocatesNothing()
 {
-    QTemporaryDir dir;
-    const QString root = dir.path() + QLatin1Char('/');
-    for (const char *name : {"trigger0/", "iio:device0/scan_elements/", "iio:device0/trigger/",
-                             "iio:device0/buffer/", "dev/"})
-        QVERIFY(QDir().mkpath(root + QLatin1String(name)));
-    for (const char *name : {"trigger0/sampling_frequency", "iio:device0/scan_elements/in_voltage5_en",
-                             "iio:device0/trigger/current_trigger", "iio:device0/buffer/watermark",
-                             "iio:device0/buffer/length", "iio:device0/buffer/enable"}) {
-        QFile attribute(root + QLatin1String(name));
-        QVERIFY(attribute.open(QIODevice::WriteOnly));
-    }
-    QFile device(root + QLatin1String("dev/iio:device0"));
-    QVERIFY(device.open(QIODevice::WriteOnly));
-    QByteArray frame(Fft::frameBytes, '\0');
-    for (int i = 0; i < Fft::frameBytes; ++i)
-        frame[i] = char(i * 37);
-    device.write(frame);
-    device.close();
+    IioTree tree;
+    tree.layOut(BoardLayout::adc());
+    tree.layOut(BoardLayout::trigger());
+    tree.put(BoardLayout::characterDevice,
+             Le16::frame([](int i) { return double((i * 37) % 4096); }, Fft::frameSamples));
 
-    Fft fft({root + QLatin1String("trigger0/"), root + QLatin1String("iio:device0/"), device.fileName()});
+    Fft fft({tree.path(BoardLayout::triggerDirectory), tree.path(BoardLayout::adcDirectory),
+             tree.path(BoardLayout::characterDevice)});
     int points = 0;
     connect(&fft, &Fft::doAddPoint, [&points](double) { ++points; });
     fft.timeout();

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+using Radix2::fft;
 using Values = QVector<double>;
 Q_DECLARE_METATYPE(Values)
 

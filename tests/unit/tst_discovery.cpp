@@ -1,7 +1,8 @@
 // Finding the accelerometer among the five scanned IIO device directories.
 
 #include "discovery.h"
-#include "iiofixture.h"
+#include "iiotree.h"
+#include "messagecollector.h"
 
 #include <QtTest>
 

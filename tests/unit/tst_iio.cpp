@@ -2,11 +2,15 @@
 // attributes, number parsing and the once-per-outage reports.
 
 #include "iio.h"
-#include "iiofixture.h"
+#include "iiotree.h"
+#include "messagecollector.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestIio : public QObject
 {
@@ -24,6 +28,8 @@ private slots:
     void readFailureSaysWhy();
     void rereadSeesInPlaceRewrite();
     void outageReportedOnceAndRecoveryOnce();
+    void flappingFileHeldBack();
+    void readsAreBoundedAndNeverWait();
 };
 
 void TestIio::parseFloat_data()
@@ -40,6 +46,13 @@ void TestIio::parseFloat_data()
     QTest::newRow("not a number") << "abc\n" << false << 0.0f;
     QTest::newRow("decimal comma") << "0,5\n" << false << 0.0f;
     QTest::newRow("trailing junk") << "0.5x\n" << false << 0.0f;
+    // Values no kernel writes, that would turn every sample into NaN or a
+    // wrong number.
+    QTest::newRow("nan") << "nan\n" << false << 0.0f;
+    QTest::newRow("inf") << "inf\n" << false << 0.0f;
+    QTest::newRow("-inf") << "-inf\n" << false << 0.0f;
+    QTest::newRow("beyond float") << "1e39\n" << false << 0.0f;
+    QTest::newRow("group separator") << "1,000.5\n" << false << 0.0f;
 }
 
 void TestIio::parseFloat()
@@ -69,6 +82,8 @@ void TestIio::parseInt_data()
     QTest::newRow("fraction") << "1.5\n" << false << 0;
     QTest::newRow("hex") << "0x10\n" << false << 0;
     QTest::newRow("overflow") << "99999999999\n" << false << 0;
+    QTest::newRow("group separator") << "1,000\n" << false << 0;
+    QTest::newRow("zero-padded, 40 bytes") << QString(35, '0') + "1234\n" << true << 1234;
 }
 
 void TestIio::parseInt()
@@ -155,21 +170,32 @@ void TestIio::rereadSeesInPlaceRewrite()
     QVERIFY(Iio::rereadAttribute(&file, &text));
     QCOMPARE(text, QStringLiteral("-42\n"));
 
-    // Only the first line counts, and no more than 32 bytes of it.
+    // Only the first line counts, all of it: a line is never cut and its
+    // start parsed as if it were the value.
     tree.rewrite(0, QStringLiteral("in_accel_x_raw"), QByteArray(40, '7') + "\n9\n");
     QVERIFY(Iio::rereadAttribute(&file, &text));
-    QCOMPARE(text, QString(32, QLatin1Char('7')));
+    QCOMPARE(text, QString(40, QLatin1Char('7')) + "\n");
+    tree.put(0, QStringLiteral("in_accel_x_raw"), QByteArray(35, '0') + "1234\n");
+    int value = 0;
+    QVERIFY(Iio::readRawAttribute(&file, &value));
+    QCOMPARE(value, 1234);
+
+    // A line that does not end within the page read is refused.
+    QString error;
+    tree.put(0, QStringLiteral("in_accel_x_raw"), QByteArray(5000, '1'));
+    QVERIFY(!Iio::rereadAttribute(&file, &text, &error));
+    QVERIFY2(error.startsWith("line too long"), qPrintable(error));
 
     QFile closed(tree.device(0) + "in_accel_x_raw");
-    QString error;
     QVERIFY(!Iio::rereadAttribute(&closed, &text, &error));
     QVERIFY(!error.isEmpty());
 }
 
 void TestIio::outageReportedOnceAndRecoveryOnce()
 {
-    IioMessages messages;
-    Iio::OutageLog log;
+    MessageCollector messages;
+    qint64 now = 1000;
+    Iio::OutageLog log([&now] { return now; });
     log.worked("/a"); // working from the start: nothing to say
     for (int i = 0; i < 3; ++i)
         log.failed("/a", "Input/output error");
@@ -179,8 +205,74 @@ void TestIio::outageReportedOnceAndRecoveryOnce()
     log.worked("/a");
     QVERIFY(!log.isFailing("/a"));
     QVERIFY(log.isFailing("/b"));
+    now += Iio::OutageLog::holdMs;
     log.failed("/a", "Input/output error");
     QCOMPARE(messages.lines().mid(2), QStringList({"/a: works again", "/a: Input/output error"}));
+}
+
+void TestIio::flappingFileHeldBack()
+{
+    // A file that fails and recovers every 0.5 s: its first failure and
+    // recovery are told, the next minute's outages are counted, and the
+    // first outage after the hold period says how many there were.
+    MessageCollector messages;
+    qint64 now = 1000;
+    Iio::OutageLog log([&now] { return now; });
+    for (int tick = 0; tick < 240; ++tick) { // two minutes
+        if (tick % 2)
+            log.worked("/raw");
+        else
+            log.failed("/raw", "No such device");
+        log.worked("/steady");
+        now += 500;
+    }
+    QCOMPARE(messages.lines(), QStringList({"/raw: No such device", "/raw: works again",
+                                            "/raw: No such device (60 more outages held back before this one)",
+                                            "/raw: works again"}));
+
+    // An outage held back that lasts is told once the hold period is over,
+    // so the last line never says "works again" of a failing file.
+    messages.clear();
+    Iio::OutageLog lasting([&now] { return now; });
+    lasting.failed("/raw", "No such device");
+    lasting.worked("/raw");
+    lasting.failed("/raw", "No such device"); // held: within a minute of the last line
+    QCOMPARE(messages.lines(), QStringList({"/raw: No such device", "/raw: works again"}));
+    messages.clear();
+    now += Iio::OutageLog::holdMs;
+    lasting.failed("/raw", "No such device");
+    lasting.failed("/raw", "No such device");
+    QCOMPARE(messages.lines(), QStringList({"/raw: No such device (failing again; 1 outages held back)"}));
+}
+
+void TestIio::readsAreBoundedAndNeverWait()
+{
+    // Where an attribute is not what sysfs gives (a device that never ends,
+    // a FIFO with no peer), a read takes at most a page and an open never
+    // waits. An alarm turns a hang into a failure of this test.
+    alarm(20);
+    IioTree tree;
+    QString text, error;
+
+    tree.put(0, "name", QByteArray(10000, 'a'));
+    QVERIFY(Iio::readAttribute(tree.device(0) + "name", &text));
+    QCOMPARE(text.size(), Iio::attributeMaxBytes);
+
+    QVERIFY(QDir().mkpath(tree.device(1)));
+    QVERIFY(QFile::link("/dev/zero", tree.device(1) + "name"));
+    QVERIFY(Iio::readAttribute(tree.device(1) + "name", &text));
+    QCOMPARE(text, QString()); // a page of NULs, cut at the first
+
+    const QByteArray fifo = QFile::encodeName(tree.device(0) + "fifo");
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    QVERIFY(Iio::readAttribute(tree.device(0) + "fifo", &text)); // no writer: empty at once
+    QCOMPARE(text, QString());
+    QVERIFY(!Iio::writeAttribute(tree.device(0) + "fifo", "1", &error)); // no reader: refused at once
+    QVERIFY2(!error.isEmpty(), "a refused open says why");
+    QFile kept(tree.device(0) + "fifo");
+    QVERIFY(!Iio::openAttribute(&kept, &error));
+    QVERIFY(!kept.isOpen());
+    alarm(0);
 }
 
 QTEST_GUILESS_MAIN(TestIio)

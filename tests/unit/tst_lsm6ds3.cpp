@@ -1,6 +1,7 @@
 // The accelerometer and gyroscope backends on a temporary IIO device tree.
 
-#include "iiofixture.h"
+#include "iiotree.h"
+#include "messagecollector.h"
 #include "lsm6ds3accelerometer.h"
 #include "lsm6ds3gyroscope.h"
 
@@ -55,6 +56,8 @@ private slots:
     void unreadableScaleMeansNoSamples();
     void failedRawReadEmitsNothingAndRecovers();
     void rawFileAppearingLaterIsOpened();
+    void failingDescriptorIsReopened();
+    void scaleReadLaterStartsSamples();
     void refusedSamplingWriteIsReported();
     void timerDrivesTicks();
     void metaObjectInterface_data();
@@ -175,7 +178,7 @@ void TestLsm6ds3::directoryWithoutSlash()
 {
     IioTree tree;
     makeSensor(tree, 0, "accel", "100\n", "0.5\n");
-    IioMessages messages;
+    MessageCollector messages;
     QString device = tree.device(0);
     device.chop(1);
     Lsm6ds3Accelerometer accelerometer(1, device);
@@ -196,6 +199,8 @@ void TestLsm6ds3::unreadableScaleMeansNoSamples_data()
     QTest::newRow("missing") << QByteArray();
     QTest::newRow("empty") << QByteArray("\n");
     QTest::newRow("not a number") << QByteArray("n/a\n");
+    QTest::newRow("nan") << QByteArray("nan\n");
+    QTest::newRow("inf") << QByteArray("inf\n");
 }
 
 void TestLsm6ds3::unreadableScaleMeansNoSamples()
@@ -207,7 +212,7 @@ void TestLsm6ds3::unreadableScaleMeansNoSamples()
         tree.remove(0, "in_accel_y_scale");
     else
         tree.put(0, "in_accel_y_scale", yScale);
-    IioMessages messages;
+    MessageCollector messages;
     Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
     QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
     for (int i = 0; i < 3; ++i)
@@ -222,7 +227,7 @@ void TestLsm6ds3::failedRawReadEmitsNothingAndRecovers()
 {
     IioTree tree;
     makeSensor(tree, 0, "accel", "100\n", "1\n");
-    IioMessages messages;
+    MessageCollector messages;
     Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
     QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
     tree.rewrite(0, "in_accel_y_raw", "abc\n");
@@ -245,7 +250,7 @@ void TestLsm6ds3::rawFileAppearingLaterIsOpened()
     IioTree tree;
     makeSensor(tree, 0, "accel", "100\n", "1\n");
     tree.remove(0, "in_accel_z_raw");
-    IioMessages messages;
+    MessageCollector messages;
     Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
     QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
     accelerometer.timeout();
@@ -258,6 +263,53 @@ void TestLsm6ds3::rawFileAppearingLaterIsOpened()
     QCOMPARE(messages.count("works again"), 1);
 }
 
+void TestLsm6ds3::failingDescriptorIsReopened()
+{
+    // A driver unbound and bound again: the kept-open descriptor fails for
+    // ever while a new file stands at the path. /proc/self/mem stands for the
+    // dead descriptor (it opens, and every read at offset 0 fails with EIO).
+    IioTree tree;
+    makeSensor(tree, 0, "accel", "100\n", "1\n");
+    tree.remove(0, "in_accel_x_raw");
+    QVERIFY(QFile::link("/proc/self/mem", tree.device(0) + "in_accel_x_raw"));
+    MessageCollector messages;
+    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
+    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
+    accelerometer.timeout();
+    accelerometer.timeout();
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(messages.count(tree.device(0) + "in_accel_x_raw: "), 1);
+
+    tree.remove(0, "in_accel_x_raw");
+    tree.put(0, "in_accel_x_raw", "-4\n");
+    accelerometer.timeout();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(sample(spy, 0), QList<float>({-4.0f, 100.0f, 100.0f}));
+    QCOMPARE(messages.lines().last(), tree.device(0) + "in_accel_x_raw: works again");
+}
+
+void TestLsm6ds3::scaleReadLaterStartsSamples()
+{
+    // A scale missing at start (a driver still probing) is read on a later
+    // tick, and samples follow from then on, driven by the backend's timer.
+    IioTree tree;
+    makeSensor(tree, 0, "accel", "8\n", "0.5\n");
+    tree.remove(0, "in_accel_z_scale");
+    MessageCollector messages;
+    Lsm6ds3Accelerometer accelerometer(10, tree.device(0));
+    QVERIFY(!accelerometer.hasScales());
+    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
+    QTest::qWait(50);
+    QCOMPARE(spy.count(), 0);
+    tree.put(0, "in_accel_z_scale", "0.25\n");
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
+    QVERIFY(accelerometer.hasScales());
+    QCOMPARE(sample(spy, 0), QList<float>({4.0f, 4.0f, 2.0f}));
+    QCOMPARE(messages.lines(), QStringList({tree.device(0) + "in_accel_z_scale: No such file or directory; "
+                                                             "no accelerometer samples until it reads",
+                                            tree.device(0) + "in_accel_z_scale: works again"}));
+}
+
 void TestLsm6ds3::refusedSamplingWriteIsReported()
 {
     if (!QFile::exists("/dev/full"))
@@ -266,7 +318,7 @@ void TestLsm6ds3::refusedSamplingWriteIsReported()
     makeSensor(tree, 0, "accel", "2\n", "1\n");
     tree.remove(0, "sampling_frequency");
     QVERIFY(QFile::link("/dev/full", tree.device(0) + "sampling_frequency"));
-    IioMessages messages;
+    MessageCollector messages;
     Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
     QCOMPARE(messages.lines().size(), 1);
     QVERIFY(messages.lines().at(0).startsWith(tree.device(0) + "sampling_frequency: "));

@@ -1,0 +1,134 @@
+#include "adccapture.h"
+
+#include "iio.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+AdcCapture::Paths AdcCapture::boardPaths()
+{
+    return {QStringLiteral("/sys/bus/iio/devices/trigger0/"),
+            QStringLiteral("/sys/bus/iio/devices/iio:device0/"),
+            QStringLiteral("/dev/iio:device0")};
+}
+
+AdcCapture::AdcCapture(const Paths &paths)
+    : rawAdcPath(paths.characterDevice),
+      rawAdcNativePath(QFile::encodeName(paths.characterDevice)),
+      adcEnableFile(new QFile(paths.adcDirectory + QLatin1String("buffer/enable"))),
+      adcEnableNativePath(QFile::encodeName(adcEnableFile->fileName()))
+{
+    // The kernel refuses channel, trigger and buffer settings with EBUSY
+    // while the buffer is enabled, and a buffer stays enabled when the
+    // application exits: stop it first.
+    writeEnable(QByteArrayLiteral("0"));
+
+    // The trigger's rate before the trigger is selected, and everything
+    // before the buffer is enabled. The length goes before the watermark:
+    // the kernel refuses a watermark above the current length, which on a
+    // fresh boot is the buffer's small default.
+    configure(paths.triggerDirectory + QLatin1String("sampling_frequency"), QByteArrayLiteral("1000"));
+    configure(paths.adcDirectory + QLatin1String("scan_elements/in_voltage5_en"), QByteArrayLiteral("1"));
+    configure(paths.adcDirectory + QLatin1String("trigger/current_trigger"), QByteArrayLiteral("tim2_trgo"));
+    configure(paths.adcDirectory + QLatin1String("buffer/length"), QByteArrayLiteral("256"));
+    configure(paths.adcDirectory + QLatin1String("buffer/watermark"), QByteArrayLiteral("128"));
+
+    writeEnable(QByteArrayLiteral("1"));
+}
+
+AdcCapture::~AdcCapture()
+{
+    delete adcEnableFile;
+}
+
+bool AdcCapture::capture(uint8_t *frame)
+{
+    // The buffer is stopped while the frame is read, so that the read gets
+    // the samples kept so far rather than waiting for new ones.
+    writeEnable(QByteArrayLiteral("0"));
+    QString error;
+    const bool whole = readFrame(frame, &error);
+    writeEnable(QByteArrayLiteral("1"));
+
+    if (!whole) {
+        outages.failed(rawAdcPath, error);
+        return false;
+    }
+    outages.worked(rawAdcPath);
+    return true;
+}
+
+void AdcCapture::configure(const QString &path, const QByteArray &bytes)
+{
+    QString error;
+    if (!Iio::writeAttribute(path, bytes, &error))
+        outages.failed(path, QStringLiteral("cannot write \"%1\": %2")
+                                 .arg(QString::fromLatin1(bytes), error));
+}
+
+bool AdcCapture::writeEnable(const QByteArray &bytes)
+{
+    QString error;
+    if (Iio::writeAttribute(adcEnableNativePath.constData(), bytes, &error)) {
+        outages.worked(adcEnableFile->fileName());
+        return true;
+    }
+    outages.failed(adcEnableFile->fileName(), QStringLiteral("cannot write \"%1\": %2")
+                                                  .arg(QString::fromLatin1(bytes), error));
+    return false;
+}
+
+bool AdcCapture::readFrame(uint8_t *frame, QString *error)
+{
+    // Opened non-blocking, so that neither the open nor a read can wait on a
+    // device with nothing to give; poll() bounds the wait for the frame.
+    const int fd = ::open(rawAdcNativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QStringLiteral("cannot open: %1").arg(qt_error_string(errno));
+        return false;
+    }
+
+    QElapsedTimer waited;
+    waited.start();
+    int got = 0;
+    bool ended = false;
+    while (got < frameBytes && error->isEmpty()) {
+        const int left = frameTimeoutMs - int(waited.elapsed());
+        if (left <= 0)
+            break;
+        pollfd ready = {fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, left);
+        if (polled < 0 && errno != EINTR) {
+            *error = QStringLiteral("poll failed: %1").arg(qt_error_string(errno));
+            break;
+        }
+        if (polled <= 0)
+            continue;
+        const ssize_t n = ::read(fd, frame + got, size_t(frameBytes - got));
+        if (n > 0) {
+            got += int(n);
+        } else if (n == 0) {
+            ended = true;
+            break;
+        } else if (errno != EAGAIN && errno != EINTR) {
+            *error = QStringLiteral("read failed: %1").arg(qt_error_string(errno));
+        }
+    }
+    ::close(fd);
+
+    if (!error->isEmpty())
+        return false;
+    if (got < frameBytes) {
+        *error = ended ? QStringLiteral("short read (%1 of %2 bytes)").arg(got).arg(frameBytes)
+                       : QStringLiteral("no whole frame within %1 ms (%2 of %3 bytes)")
+                             .arg(frameTimeoutMs).arg(got).arg(frameBytes);
+        return false;
+    }
+    return true;
+}

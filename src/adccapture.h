@@ -1,0 +1,66 @@
+#ifndef ADCCAPTURE_H
+#define ADCCAPTURE_H
+
+// The ADC's triggered buffered capture through IIO: the configuration (the
+// trigger's rate, channel 5, the trigger, the buffer's watermark and length,
+// with the buffer stopped meanwhile), and one frame of 256 samples read from
+// the character device within a bound, with the buffer stopped around the
+// read. Every failing file is reported once, and once more when it works again.
+
+#include "outagelog.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+class QFile;
+
+class AdcCapture
+{
+public:
+    // Where the capture finds the kernel's files; directories end in "/".
+    struct Paths
+    {
+        QString triggerDirectory;  // the timer trigger's sysfs directory
+        QString adcDirectory;      // the ADC's IIO device directory
+        QString characterDevice;   // the ADC's buffered capture device
+    };
+    // The board's: "trigger0", "iio:device0" and "/dev/iio:device0".
+    static Paths boardPaths();
+
+    // How long one frame is waited for at most before the capture counts as
+    // failed, so that a silent ADC never stalls the GUI thread.
+    static constexpr int frameTimeoutMs = 100;
+    static constexpr int frameSamples = 256;
+    static constexpr int frameBytes = 2 * frameSamples;
+
+    // Configures the ADC and leaves its buffer enabled.
+    explicit AdcCapture(const Paths &paths);
+    ~AdcCapture();
+    AdcCapture(const AdcCapture &) = delete;
+    AdcCapture &operator=(const AdcCapture &) = delete;
+
+    // Stops the buffer, reads one whole frame (frameBytes bytes, unsigned
+    // little-endian 16-bit words) into `frame`, and starts the buffer again.
+    // False, with the reason reported, when no whole frame came.
+    bool capture(uint8_t *frame);
+
+private:
+    void configure(const QString &path, const QByteArray &bytes);
+    bool writeEnable(const QByteArray &bytes);
+    bool readFrame(uint8_t *frame, QString *error);
+
+    // The character device is opened for each capture as a plain
+    // non-blocking descriptor (QFile cannot open one, and wrapping one costs
+    // an allocation per capture) and closed before the capture returns.
+    QString rawAdcPath;
+    QByteArray rawAdcNativePath;
+    // "buffer/enable", opened for each write; its path is kept encoded so
+    // that a capture allocates nothing.
+    QFile *adcEnableFile;
+    QByteArray adcEnableNativePath;
+    Iio::OutageLog outages;
+};
+
+#endif // ADCCAPTURE_H
