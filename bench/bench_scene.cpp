@@ -645,7 +645,10 @@ QString graphicsDescription(QQuickWindow *window)
 
 int main(int argc, char **argv)
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // As start-up does (Qt 6 always scales).
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+#endif
     QApplication app(argc, argv);
     clock_.start();
 

@@ -9,6 +9,10 @@ ChartView {
     height: 200
     antialiasing: true
     animationOptions: ChartView.NoAnimation
+    // Square corners: they lie on the window's own white, so nothing shows
+    // of them, and a plain rectangle fills many times faster than a rounded
+    // one when the chart redraws its scene.
+    backgroundRoundness: 0
 
     property int numberOfPoints: 0
 
