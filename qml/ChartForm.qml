@@ -10,9 +10,10 @@ ChartView {
     height: 200
     antialiasing: true
     animationOptions: ChartView.NoAnimation
-    // Square corners: they lie on the window's own white, so nothing shows
-    // of them, and a plain rectangle fills many times faster than a rounded
-    // one when the chart redraws its scene.
+    // The theme's white, as a plain colour and with square corners: the
+    // same pixels on the window's white, but a redraw of the chart's scene
+    // fills a rectangle instead of a rounded gradient, several times cheaper.
+    backgroundColor: "white"
     backgroundRoundness: 0
 
     property int numberOfPoints: 0
