@@ -19,10 +19,16 @@ AdcCapture::Paths AdcCapture::boardPaths()
 }
 
 AdcCapture::AdcCapture(const Paths &paths)
-    : rawAdcPath(paths.characterDevice),
+    : paths(paths),
+      rawAdcPath(paths.characterDevice),
       rawAdcNativePath(QFile::encodeName(paths.characterDevice)),
       adcEnableFile(new QFile(paths.adcDirectory + QLatin1String("buffer/enable"))),
       adcEnableNativePath(QFile::encodeName(adcEnableFile->fileName()))
+{
+    configure();
+}
+
+void AdcCapture::configure()
 {
     // The kernel refuses channel, trigger and buffer settings with EBUSY
     // while the buffer is enabled, and a buffer stays enabled when the
@@ -54,7 +60,7 @@ bool AdcCapture::capture(uint8_t *frame)
     writeEnable(QByteArrayLiteral("0"));
     QString error;
     const bool whole = readFrame(frame, &error);
-    writeEnable(QByteArrayLiteral("1"));
+    restart();
 
     if (!whole) {
         outages.failed(rawAdcPath, error);
@@ -64,10 +70,28 @@ bool AdcCapture::capture(uint8_t *frame)
     return true;
 }
 
+void AdcCapture::restart()
+{
+    if (Iio::writeAttribute(adcEnableNativePath.constData(), QByteArrayLiteral("1"))) {
+        outages.worked(adcEnableFile->fileName());
+        return;
+    }
+    // A device that is there but will not start has lost its settings: an
+    // ADC plugged back, or its driver bound again, starts at the driver's
+    // defaults (no channel, no trigger, a buffer of two scans). Configure it
+    // again; a device that is not there is told about as it is.
+    if (QFile::exists(adcEnableFile->fileName()))
+        configure();
+    else
+        writeEnable(QByteArrayLiteral("1"));
+}
+
 void AdcCapture::configure(const QString &path, const QByteArray &bytes)
 {
     QString error;
-    if (!Iio::writeAttribute(path, bytes, &error))
+    if (Iio::writeAttribute(path, bytes, &error))
+        outages.worked(path);
+    else
         outages.failed(path, QStringLiteral("cannot write \"%1\": %2")
                                  .arg(QString::fromLatin1(bytes), error));
 }

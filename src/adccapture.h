@@ -35,7 +35,9 @@ public:
     static constexpr int frameSamples = 256;
     static constexpr int frameBytes = 2 * frameSamples;
 
-    // Configures the ADC and leaves its buffer enabled.
+    // Configures the ADC and leaves its buffer enabled. A device that later
+    // refuses to start again (it was plugged back, or its driver bound
+    // again, and has lost its settings) is configured again by the capture.
     explicit AdcCapture(const Paths &paths);
     ~AdcCapture();
     AdcCapture(const AdcCapture &) = delete;
@@ -47,13 +49,16 @@ public:
     bool capture(uint8_t *frame);
 
 private:
+    void configure();
     void configure(const QString &path, const QByteArray &bytes);
+    void restart();
     bool writeEnable(const QByteArray &bytes);
     bool readFrame(uint8_t *frame, QString *error);
 
     // The character device is opened for each capture as a plain
     // non-blocking descriptor (QFile cannot open one, and wrapping one costs
     // an allocation per capture) and closed before the capture returns.
+    Paths paths;
     QString rawAdcPath;
     QByteArray rawAdcNativePath;
     // "buffer/enable", opened for each write; its path is kept encoded so

@@ -6,11 +6,12 @@
 
 ThreeAxisChannel::ThreeAxisChannel(const QString &device, const QString &prefix,
                                    const QByteArray &samplingFrequency, const QString &sensor)
-    : device(device), prefix(prefix), sensor(sensor)
+    : device(device), prefix(prefix), sensor(sensor),
+      samplingPath(device + QLatin1String("sampling_frequency")), samplingFrequency(samplingFrequency)
 {
     // The sensor's own rate is set before its scales are read; the poll
     // period of the backend is independent of it.
-    writeSampling(device + QLatin1String("sampling_frequency"), samplingFrequency);
+    writeSampling(samplingPath, samplingFrequency);
 
     readScales();
 
@@ -53,6 +54,12 @@ bool ThreeAxisChannel::read(Sample *sample)
         readScales();
     if (!scalesValid)
         return false;
+    // A driver bound again starts at its probe rate: once the device is
+    // back after a failed read, its rate is set again before it is read.
+    if (!rateCurrent && QFile::exists(samplingPath)) {
+        writeSampling(samplingPath, samplingFrequency);
+        rateCurrent = true;
+    }
     int rawX = 0, rawY = 0, rawZ = 0;
     const bool x = readRaw(rawXFile, &rawX);
     const bool y = readRaw(rawYFile, &rawY);
@@ -68,8 +75,10 @@ bool ThreeAxisChannel::read(Sample *sample)
 bool ThreeAxisChannel::writeSampling(const QString &filename, const QByteArray &sampling)
 {
     QString error;
-    if (Iio::writeAttribute(filename, sampling, &error))
+    if (Iio::writeAttribute(filename, sampling, &error)) {
+        outages.worked(filename);
         return true;
+    }
     outages.failed(filename, error + QStringLiteral("; the sensor keeps its own rate"));
     return false;
 }
@@ -93,5 +102,6 @@ bool ThreeAxisChannel::readRaw(QFile *file, int *raw)
         return true;
     }
     outages.failed(file->fileName(), error);
+    rateCurrent = false;
     return false;
 }

@@ -5,7 +5,8 @@
 // "in_anglvel": it sets the device's sampling frequency, reads the three
 // axis scales (per axis, or the one shared by all axes), keeps the three raw
 // attributes open and reads one scaled X/Y/Z sample from them. Every failing
-// file is reported once, and once more when it works again.
+// file is reported once, and once more when it works again; a raw file whose
+// read fails is opened anew, and the rate set again, once the device is back.
 
 #include "outagelog.h"
 
@@ -51,6 +52,9 @@ private:
     QString device;
     QString prefix;
     QString sensor;
+    QString samplingPath;
+    QByteArray samplingFrequency;
+    bool rateCurrent = true; // false from a failed raw read until the rate is written again
     float scaleX = 0;
     float scaleY = 0;
     float scaleZ = 0;

@@ -3,7 +3,8 @@
 # display, the tab bar driven with real input events, and screenshots.
 # Source it; it keeps its state in SESSION_* variables.
 #
-#   session_board ROOT [iio-simboard options]   lays out and animates a board
+#   session_board ROOT [iio-simboard options]   shows and animates a board at ROOT
+#   session_control COMMAND...                  a fault on command (FUSE board only)
 #   session_app real|ROOT APP STDERR            starts the dashboard
 #   session_window                              waits for its window
 #   session_click_tab INDEX                     clicks tab 0, 1 or 2
@@ -12,6 +13,8 @@
 #   session_stop                                ends the app, then the board
 
 SESSION_BOARD_PID=
+SESSION_BOARD_ROOT=
+SESSION_BOARD_FRONT=
 SESSION_APP_PID=
 SESSION_WINDOW=
 SESSION_TOOLS=${SESSION_TOOLS:-build/tools}
@@ -19,19 +22,31 @@ SESSION_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 session_fail() { echo "session: $*" >&2; return 1; }
 
+# The board runs until session_stop; its log (ROOT.log) holds every write
+# the app makes. SESSION_BOARD_FRONT tells how it is shown: "fuse" (answers as
+# the kernel) or "files" (plain files where FUSE cannot be mounted).
 session_board() {
   local root=$1; shift
   mkdir -p "$root"
   "$SESSION_TOOLS/iio-simboard" "$root" "$@" >"$root.log" 2>&1 &
   SESSION_BOARD_PID=$!
+  SESSION_BOARD_ROOT=$root
   local _
   for _ in $(seq 100); do
-    grep -q '^ready ' "$root.log" 2>/dev/null && return 0
+    if grep -q '^ready ' "$root.log" 2>/dev/null; then
+      SESSION_BOARD_FRONT=$(sed -n 's/^ready .* \([a-z]*\)$/\1/p' "$root.log")
+      return 0
+    fi
     kill -0 "$SESSION_BOARD_PID" 2>/dev/null || break
     sleep 0.05
   done
   cat "$root.log" >&2
   session_fail "the simulated board did not come up"
+}
+
+session_control() {
+  [ "$SESSION_BOARD_FRONT" = fuse ] || session_fail "faults on command need the FUSE board"
+  printf '%s\n' "$*" >"$SESSION_BOARD_ROOT/control" || session_fail "the board refused \"$*\""
 }
 
 session_app() {
@@ -102,5 +117,15 @@ session_stop() {
     kill "$SESSION_BOARD_PID" 2>/dev/null || true
     wait "$SESSION_BOARD_PID" 2>/dev/null || true
     SESSION_BOARD_PID=
+    # A FUSE board unmounts itself as it ends (fusermount3 does it after a
+    # crash): wait for that, so the caller can remove the folder.
+    local _
+    for _ in $(seq 40); do
+      mountpoint -q "$SESSION_BOARD_ROOT" 2>/dev/null || break
+      sleep 0.05
+    done
+    if mountpoint -q "$SESSION_BOARD_ROOT" 2>/dev/null; then
+      fusermount3 -u -z "$SESSION_BOARD_ROOT" 2>/dev/null || umount -l "$SESSION_BOARD_ROOT" 2>/dev/null || true
+    fi
   fi
 }

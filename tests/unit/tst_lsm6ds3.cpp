@@ -280,10 +280,13 @@ void TestLsm6ds3::failingDescriptorIsReopened()
     QCOMPARE(spy.count(), 0);
     QCOMPARE(messages.count(tree.device(0) + "in_accel_x_raw: "), 1);
 
+    // Bound again: new files, and the sensor back at its probe rate.
     tree.remove(0, "in_accel_x_raw");
     tree.put(0, "in_accel_x_raw", "-4\n");
+    tree.put(0, "sampling_frequency", "26\n");
     accelerometer.timeout();
     QCOMPARE(spy.count(), 1);
+    QCOMPARE(tree.get(0, "sampling_frequency"), QByteArray("416"));
     QCOMPARE(sample(spy, 0), QList<float>({-4.0f, 100.0f, 100.0f}));
     QCOMPARE(messages.lines().last(), tree.device(0) + "in_accel_x_raw: works again");
 }

@@ -1,0 +1,975 @@
+#include "boardmodel.h"
+
+#include "boardlayout.h"
+#include "le16frame.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+
+namespace {
+
+const char controlFile[] = "control";
+
+std::string text(const QString &string)
+{
+    return string.toStdString();
+}
+
+std::string text(const QByteArray &bytes)
+{
+    return bytes.toStdString();
+}
+
+const std::string devicesDir = BoardLayout::devicesDirectory;
+const std::string charDevice = BoardLayout::characterDevice;
+const double pi = 3.14159265358979;
+const double gravity = 9.80665;
+
+// Bytes as a quoted string with everything unprintable escaped, so that a
+// trailing newline or NUL in a write shows.
+std::string quoted(const std::string &bytes)
+{
+    std::string text = "\"";
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += c;
+        } else if (u >= 0x20 && u < 0x7f) {
+            text += c;
+        } else if (c == '\n') {
+            text += "\\n";
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            text += hex;
+        }
+    }
+    return text + '"';
+}
+
+// C escapes (\n, \t, \\, \xHH) in a control command's bytes.
+std::string unescaped(const std::string &text)
+{
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        if (c == 'n')
+            bytes += '\n';
+        else if (c == 't')
+            bytes += '\t';
+        else if (c == 'x' && i + 2 < text.size()) {
+            bytes += char(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else
+            bytes += c;
+    }
+    return bytes;
+}
+
+std::string errnoName(int error)
+{
+    switch (error) {
+    case EBUSY: return "EBUSY";
+    case EINVAL: return "EINVAL";
+    case ENODEV: return "ENODEV";
+    case ENOENT: return "ENOENT";
+    case EACCES: return "EACCES";
+    case EPERM: return "EPERM";
+    case EIO: return "EIO";
+    case EAGAIN: return "EAGAIN";
+    case ETIMEDOUT: return "ETIMEDOUT";
+    case ENXIO: return "ENXIO";
+    default: return "errno " + std::to_string(error);
+    }
+}
+
+int errnoOf(const std::string &name)
+{
+    static const std::pair<const char *, int> names[] = {
+        {"EBUSY", EBUSY}, {"EINVAL", EINVAL}, {"ENODEV", ENODEV}, {"ENOENT", ENOENT}, {"EACCES", EACCES},
+        {"EPERM", EPERM}, {"EIO", EIO}, {"EAGAIN", EAGAIN}, {"ETIMEDOUT", ETIMEDOUT}, {"ENXIO", ENXIO}};
+    for (const auto &[text, value] : names) {
+        if (name == text)
+            return value;
+    }
+    const int value = std::atoi(name.c_str());
+    return value > 0 ? value : 0;
+}
+
+// The kernel's kstrtobool(): the first character decides ("1yYtT" / "0nNfF"),
+// "on" and "off" as well.
+bool parseBool(const std::string &text, bool *value)
+{
+    if (text.empty())
+        return false;
+    switch (text[0]) {
+    case '1': case 'y': case 'Y': case 't': case 'T': *value = true; return true;
+    case '0': case 'n': case 'N': case 'f': case 'F': *value = false; return true;
+    case 'o': case 'O':
+        if (text.size() > 1 && (text[1] == 'n' || text[1] == 'N')) { *value = true; return true; }
+        if (text.size() > 1 && (text[1] == 'f' || text[1] == 'F')) { *value = false; return true; }
+        return false;
+    default: return false;
+    }
+}
+
+// The kernel's kstrtouint(s, 10): digits, an optional leading '+', one
+// trailing newline at most.
+bool parseUnsigned(std::string text, unsigned *value)
+{
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (!text.empty() && text[0] == '+')
+        text.erase(0, 1);
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long long parsed = std::strtoull(text.c_str(), nullptr, 10);
+    if (parsed > 0xffffffffULL)
+        return false;
+    *value = unsigned(parsed);
+    return true;
+}
+
+// A fixed-point number as iio_str_to_fixpoint() takes it: digits, an
+// optional fraction, one trailing newline at most.
+bool parseFixed(std::string text, double *value)
+{
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos
+        || std::count(text.begin(), text.end(), '.') > 1 || text == ".")
+        return false;
+    *value = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
+std::string trimmedLine(std::string text)
+{
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+BoardModel::BoardModel(const Options &options, Reporter reporter)
+    : options(options), reporter(std::move(reporter)), started(Clock::now())
+{
+    QVector<BoardLayout::Device> layout = BoardLayout::board(true);
+    if (options.sharedScale) {
+        // The mainline driver's one scale per channel type.
+        for (BoardLayout::Device &device : layout) {
+            if (device.directory == QLatin1String(BoardLayout::gyroscopeDirectory))
+                device = BoardLayout::sensor(device.directory, QStringLiteral("lsm6ds3_gyro"),
+                                             QStringLiteral("anglvel"), BoardLayout::gyroScaleText, "0\n", true);
+            else if (device.directory == QLatin1String(BoardLayout::accelerometerDirectory))
+                device = BoardLayout::sensor(device.directory, QStringLiteral("lsm6ds3_accel"),
+                                             QStringLiteral("accel"), BoardLayout::accelScaleText, "0\n", true);
+        }
+    }
+    for (const BoardLayout::Device &described : layout) {
+        Device device;
+        device.directory = devicesDir + text(described.directory);
+        for (const BoardLayout::File &file : described.files) {
+            const mode_t mode = file.kind == BoardLayout::Kind::ReadOnly ? 0444 : 0644;
+            device.files.push_back(File{text(file.name), text(file.contents), mode});
+            if (file.name == QLatin1String("name"))
+                device.name = trimmedLine(text(file.contents));
+        }
+        const QString directory = described.directory;
+        if (directory == QLatin1String(BoardLayout::adcDirectory))
+            device.kind = DeviceKind::Adc;
+        else if (directory == QLatin1String(BoardLayout::triggerDirectory))
+            device.kind = DeviceKind::Trigger;
+        else if (directory == QLatin1String(BoardLayout::accelerometerDirectory))
+            device.kind = DeviceKind::Accel;
+        else
+            device.kind = DeviceKind::Gyro;
+        devices.push_back(device);
+        const int index = int(devices.size()) - 1;
+        if (device.kind == DeviceKind::Adc)
+            adc = index;
+        else if (device.kind == DeviceKind::Trigger)
+            trigger = index;
+        else if (device.kind == DeviceKind::Accel)
+            accel = index;
+    }
+    std::istringstream rates(BoardLayout::sensorRates);
+    for (int rate; rates >> rate;)
+        sensorRates.push_back(rate);
+    for (Device &device : devices)
+        probe(device);
+    devices[size_t(accel)].present = options.accelerometer;
+    adcRunning = !options.silentAdc;
+    rebuild();
+}
+
+void BoardModel::report(const std::string &line)
+{
+    if (reporter)
+        reporter(line);
+}
+
+// Lays the nodes out again from the devices that are present; called at the
+// start and on every unplug and plug.
+void BoardModel::rebuild()
+{
+    nodes.clear();
+    const auto directory = [this](const std::string &path) {
+        nodes[path] = Node{Kind::Directory, -1, Attr::None, 0, 0755, 0, 0, std::string()};
+    };
+    for (size_t at = devicesDir.find('/'); at != std::string::npos; at = devicesDir.find('/', at + 1))
+        directory(devicesDir.substr(0, at));
+    directory("");
+    directory(charDevice.substr(0, charDevice.find('/')));
+    nodes[controlFile] = Node{Kind::Control, -1, Attr::None, 0, 0600, options.owner, 0, std::string()};
+
+    for (int i = 0; i < int(devices.size()); ++i) {
+        const Device &device = devices[size_t(i)];
+        if (!device.present)
+            continue;
+        const std::string &d = device.directory;
+        directory(d.substr(0, d.size() - 1));
+        for (const File &file : device.files) {
+            for (size_t at = file.name.find('/'); at != std::string::npos; at = file.name.find('/', at + 1))
+                directory(d + file.name.substr(0, at));
+            addAttribute(d + file.name, i, file);
+        }
+        if (device.kind == DeviceKind::Adc) {
+            Node node{Kind::Buffer, i, Attr::None, 0, 0600, 0, 0, std::string()};
+            if (options.group) {
+                node.mode = 0660;
+                node.gid = *options.group;
+            }
+            nodes[charDevice] = node;
+        }
+    }
+}
+
+void BoardModel::addAttribute(const std::string &path, int device, const File &file)
+{
+    const DeviceKind kind = devices[size_t(device)].kind;
+    const std::string &name = file.name;
+    const auto endsWith = [&name](const char *tail) {
+        const size_t n = std::strlen(tail);
+        return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    Attr attr = Attr::Fixed;
+    int axis = 0;
+    if (name == "sampling_frequency")
+        attr = kind == DeviceKind::Trigger ? Attr::TriggerFrequency : Attr::SamplingFrequency;
+    else if (kind == DeviceKind::Adc && endsWith("_raw"))
+        attr = Attr::VoltageRaw;
+    else if (endsWith("_raw")) {
+        attr = Attr::Raw;
+        axis = endsWith("_x_raw") ? 0 : endsWith("_y_raw") ? 1 : 2;
+    } else if (name.compare(0, 14, "scan_elements/") == 0 && endsWith("_en"))
+        attr = Attr::ScanEnable;
+    else if (name == "trigger/current_trigger")
+        attr = Attr::CurrentTrigger;
+    else if (name == "buffer/watermark")
+        attr = Attr::Watermark;
+    else if (name == "buffer/length")
+        attr = Attr::Length;
+    else if (name == "buffer/enable")
+        attr = Attr::Enable;
+    else if (name == "buffer/data_available")
+        attr = Attr::DataAvailable;
+
+    Node node{Kind::Attribute, device, attr, axis, file.mode, 0, 0, file.contents};
+    // What the package's udev rule gives the attributes the app writes.
+    if (options.group) {
+        const std::string relative = path.substr(devicesDir.size());
+        for (const QString &written : BoardLayout::settingsWritten()) {
+            if (text(written) == relative) {
+                node.mode = 0664;
+                node.gid = *options.group;
+            }
+        }
+    }
+    nodes[path] = node;
+}
+
+int BoardModel::lookup(const std::string &path, Entry *entry)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = nodes.find(path);
+    if (found == nodes.end())
+        return -ENOENT;
+    const Node &node = found->second;
+    *entry = Entry{node.kind, node.mode, node.uid, node.gid};
+    return 0;
+}
+
+int BoardModel::list(const std::string &path, std::vector<std::string> *names)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = nodes.find(path);
+    if (found == nodes.end())
+        return -ENOENT;
+    if (found->second.kind != Kind::Directory)
+        return -ENOTDIR;
+    const std::string prefix = path.empty() ? std::string() : path + "/";
+    for (auto it = nodes.lower_bound(prefix); it != nodes.end(); ++it) {
+        const std::string &name = it->first;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            break;
+        if (name.size() > prefix.size() && name.find('/', prefix.size()) == std::string::npos)
+            names->push_back(name.substr(prefix.size()));
+    }
+    return 0;
+}
+
+bool BoardModel::permitted(const Node &node, int flags, const Credentials &who) const
+{
+    const int access = flags & O_ACCMODE;
+    const bool wantRead = access == O_RDONLY || access == O_RDWR;
+    const bool wantWrite = access == O_WRONLY || access == O_RDWR;
+    // A sysfs file without a show() or store() refuses even root.
+    if ((wantRead && !(node.mode & 0444)) || (wantWrite && !(node.mode & 0222)))
+        return false;
+    if (who.uid == 0 || who.uid == options.owner)
+        return true;
+    mode_t bits = node.mode & 07;
+    if (who.uid == node.uid)
+        bits = (node.mode >> 6) & 07;
+    else if (who.gid == node.gid
+             || std::find(who.groups.begin(), who.groups.end(), node.gid) != who.groups.end())
+        bits = (node.mode >> 3) & 07;
+    return (!wantRead || (bits & 04)) && (!wantWrite || (bits & 02));
+}
+
+int BoardModel::open(const std::string &path, int flags, const Credentials &who, uint64_t *handle)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = nodes.find(path);
+    if (found == nodes.end())
+        return -ENOENT;
+    const Node &node = found->second;
+    if (node.kind == Kind::Directory)
+        return -EISDIR;
+    if (!permitted(node, flags, who))
+        return -EACCES;
+    if (node.kind == Kind::Buffer) {
+        // One user at a time, as the IIO core allows.
+        for (const auto &[id, other] : handles) {
+            if (other.node.kind == Kind::Buffer && !gone(other))
+                return -EBUSY;
+        }
+    }
+    const int generation = node.device >= 0 ? devices[node.device].generation : 0;
+    *handle = nextHandle++;
+    handles[*handle] = Handle{path, node, generation, flags, std::string(), false};
+    return 0;
+}
+
+void BoardModel::release(uint64_t handle)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    handles.erase(handle);
+}
+
+bool BoardModel::gone(const Handle &handle) const
+{
+    if (handle.node.device < 0)
+        return false;
+    const Device &device = devices[handle.node.device];
+    return !device.present || device.generation != handle.generation;
+}
+
+int BoardModel::rawDelayMs(const Device &device) const
+{
+    if (options.rawReadMs >= 0)
+        return options.rawReadMs;
+    // The driver powers the sensor up and sleeps three output periods.
+    return 3 * 1000 / std::max(device.odr, 1);
+}
+
+long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset,
+                      const std::function<bool()> &interrupted)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    auto found = handles.find(id);
+    if (found == handles.end())
+        return -EBADF;
+    Handle &handle = found->second;
+    if (gone(handle))
+        return -ENODEV;
+    if (handle.node.kind == Kind::Buffer)
+        return readBuffer(handle, buffer, size, lock, interrupted);
+    if (handle.node.kind == Kind::Control) {
+        const std::string help = commandHelp();
+        if (offset >= off_t(help.size()))
+            return 0;
+        const size_t n = std::min(size, help.size() - size_t(offset));
+        std::memcpy(buffer, help.data() + offset, n);
+        return long(n);
+    }
+
+    // A read at offset 0 asks the driver; later offsets give the rest of
+    // that text, then the end of the file.
+    if (offset == 0 || !handle.hasShown) {
+        auto fault = faults.find(handle.path);
+        if (fault != faults.end() && fault->second.error)
+            return -fault->second.error;
+        if (handle.node.attr == Attr::Raw) {
+            // The driver's sleep, with nothing locked meanwhile.
+            const int delay = rawDelayMs(devices[size_t(handle.node.device)]);
+            const std::string path = handle.path;
+            const Clock::time_point begun = Clock::now();
+            lock.unlock();
+            if (delay > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            if (options.logRawReads) {
+                const auto since = [this](Clock::time_point t) {
+                    return std::to_string(
+                        std::chrono::duration_cast<std::chrono::microseconds>(t - started).count());
+                };
+                report("read " + appPath(path) + " from " + since(begun) + " us to " + since(Clock::now()) + " us");
+            }
+            lock.lock();
+            found = handles.find(id);
+            if (found == handles.end())
+                return -EBADF;
+            if (gone(found->second))
+                return -ENODEV;
+        }
+        Handle &again = found->second;
+        fault = faults.find(again.path);
+        std::string text;
+        if (fault != faults.end() && fault->second.error)
+            return -fault->second.error;
+        if (fault != faults.end() && fault->second.bytes) {
+            text = *fault->second.bytes;
+        } else {
+            const long shown = show(again, &text);
+            if (shown < 0)
+                return shown;
+        }
+        again.shown = text.substr(0, 4096);
+        again.hasShown = true;
+    }
+    const std::string &text = found->second.shown;
+    if (offset >= off_t(text.size()))
+        return 0;
+    const size_t n = std::min(size, text.size() - size_t(offset));
+    std::memcpy(buffer, text.data() + offset, n);
+    return long(n);
+}
+
+long BoardModel::show(const Handle &handle, std::string *shown)
+{
+    Device &device = devices[size_t(handle.node.device)];
+    const auto number = [](long value) { return std::to_string(value) + "\n"; };
+    switch (handle.node.attr) {
+    case Attr::Fixed: *shown = handle.node.fixed; break;
+    case Attr::Raw:
+        *shown = number(device.kind == DeviceKind::Accel ? accelRaw(handle.node.axis) : gyroRaw(handle.node.axis));
+        break;
+    case Attr::SamplingFrequency: *shown = number(device.odr); break;
+    case Attr::VoltageRaw:
+        // The converter is the buffer's while it captures.
+        if (device.enabled)
+            return -EBUSY;
+        *shown = number(adcSample(device.sampleIndex, std::max(devices[size_t(trigger)].rate, 1)));
+        break;
+    case Attr::ScanEnable: *shown = number(device.channel); break;
+    case Attr::CurrentTrigger: *shown = device.trigger + "\n"; break;
+    case Attr::Watermark: *shown = number(device.watermark); break;
+    case Attr::Length: *shown = number(device.length); break;
+    case Attr::Enable: *shown = number(device.enabled); break;
+    case Attr::DataAvailable:
+        queueScans(device, Clock::now());
+        *shown = number(long(device.queue.size()));
+        break;
+    case Attr::TriggerFrequency: *shown = number(device.rate); break;
+    case Attr::None: return -EIO;
+    }
+    return 0;
+}
+
+std::string BoardModel::record(const std::string &path, const std::string &bytes, off_t offset)
+{
+    report("write " + appPath(path) + " " + quoted(bytes));
+    return "answer " + appPath(path) + " offset " + std::to_string(offset) + ": ";
+}
+
+long BoardModel::write(uint64_t id, const char *bytes, size_t size, off_t offset)
+{
+    std::string command;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = handles.find(id);
+        if (found == handles.end())
+            return -EBADF;
+        const Handle &handle = found->second;
+        const std::string data(bytes, size);
+        if (handle.node.kind == Kind::Control) {
+            command = data;
+        } else {
+            // Every write is reported alone, with its answer on the next line.
+            const std::string answer = record(handle.path, data, offset);
+            long result;
+            const auto fault = faults.find(handle.path);
+            if (gone(handle))
+                result = -ENODEV;
+            else if (handle.node.kind == Kind::Buffer)
+                result = -EPERM; // an input buffer takes no data
+            else if (fault != faults.end() && fault->second.error)
+                result = -fault->second.error;
+            else if (size == 0)
+                result = 0;
+            else
+                result = store(handle, data.substr(0, 4096));
+            report(answer + (result < 0 ? errnoName(int(-result)) : "ok " + std::to_string(result) + " bytes"));
+            return result;
+        }
+    }
+    // A control write: one or more commands, one a line.
+    std::istringstream lines(command);
+    std::string line, failure;
+    while (std::getline(lines, line)) {
+        if (line.empty())
+            continue;
+        const std::string error = this->command(line);
+        if (!error.empty())
+            failure = error;
+    }
+    return failure.empty() ? long(size) : -EINVAL;
+}
+
+long BoardModel::store(const Handle &handle, const std::string &bytes)
+{
+    Device &device = devices[handle.node.device];
+    const long accepted = long(bytes.size());
+    bool flag = false;
+    unsigned value = 0;
+    switch (handle.node.attr) {
+    case Attr::SamplingFrequency: {
+        // The next supported rate at or above the one asked for.
+        double asked = 0;
+        if (!parseFixed(bytes, &asked) || asked <= 0)
+            return -EINVAL;
+        for (const int rate : sensorRates) {
+            // The lowest, shown as 13, is 12.5 Hz.
+            if (rate >= asked - 1e-9 || (rate == sensorRates.front() && asked <= 12.5)) {
+                device.odr = rate;
+                return accepted;
+            }
+        }
+        return -EINVAL;
+    }
+    case Attr::TriggerFrequency:
+        if (!parseUnsigned(bytes, &value))
+            return -EINVAL;
+        queueScans(devices[adc], Clock::now());
+        if (int(value) != device.rate)
+            report("adc sampling at " + std::to_string(value) + " Hz");
+        device.rate = int(value);
+        return accepted;
+    case Attr::ScanEnable:
+        if (!parseBool(bytes, &flag))
+            return -EINVAL;
+        if (device.enabled)
+            return -EBUSY;
+        device.channel = flag;
+        return accepted;
+    case Attr::CurrentTrigger: {
+        if (device.enabled)
+            return -EBUSY;
+        // A name no trigger has selects none, as the IIO core does.
+        const std::string name = trimmedLine(bytes);
+        const Device &timer = devices[size_t(trigger)];
+        device.trigger = name == timer.name && timer.present ? name : std::string();
+        return accepted;
+    }
+    case Attr::Watermark:
+        if (!parseUnsigned(bytes, &value) || value == 0)
+            return -EINVAL;
+        if (int(value) > device.length)
+            return -EINVAL;
+        if (device.enabled)
+            return -EBUSY;
+        device.watermark = int(value);
+        return accepted;
+    case Attr::Length:
+        if (!parseUnsigned(bytes, &value))
+            return -EINVAL;
+        if (int(value) == device.length)
+            return accepted;
+        if (device.enabled)
+            return -EBUSY;
+        device.length = int(value);
+        device.updateNeeded = true;
+        if (device.length && device.length < device.watermark)
+            device.watermark = device.length;
+        return accepted;
+    case Attr::Enable:
+        if (!parseBool(bytes, &flag))
+            return -EINVAL;
+        if (flag == device.enabled)
+            return accepted;
+        if (flag) {
+            if (!device.channel || device.trigger.empty())
+                return -EINVAL;
+            if (device.updateNeeded || device.bytesPerDatum != 2)
+                device.queue.clear();
+            device.updateNeeded = false;
+            device.bytesPerDatum = 2;
+            device.scanClock = Clock::now();
+            device.enabled = true;
+        } else {
+            queueScans(device, Clock::now());
+            device.enabled = false;
+        }
+        scansQueued.notify_all();
+        return accepted;
+    default:
+        // Channel values that have no store(): the IIO core's answer.
+        return -EINVAL;
+    }
+}
+
+bool BoardModel::bufferReady(const Device &device) const
+{
+    // A disabled buffer is drained scan by scan.
+    const size_t wanted = device.enabled ? size_t(std::max(device.watermark, 1)) : 1;
+    return device.queue.size() >= wanted;
+}
+
+long BoardModel::readBuffer(Handle &handle, char *buffer, size_t size, std::unique_lock<std::mutex> &lock,
+                            const std::function<bool()> &interrupted)
+{
+    Device &device = devices[handle.node.device];
+    if (device.bytesPerDatum == 0)
+        return 0;
+    const size_t datum = size_t(device.bytesPerDatum);
+    if (size < datum)
+        return -EINVAL;
+    const int generation = handle.generation;
+    const bool nonBlocking = handle.flags & O_NONBLOCK;
+    for (;;) {
+        if (!device.present || device.generation != generation)
+            return -ENODEV;
+        queueScans(device, Clock::now());
+        if (!device.queue.empty()) {
+            // A blocking read waits for min(requested, watermark) scans.
+            const size_t wanted = std::min(size / datum, size_t(std::max(device.watermark, 1)));
+            if (nonBlocking || !device.enabled || device.queue.size() >= wanted)
+                break;
+        } else if (nonBlocking) {
+            return -EAGAIN;
+        }
+        if (interrupted && interrupted())
+            return -EINTR;
+        scansQueued.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    const size_t scans = std::min(size / datum, device.queue.size());
+    std::vector<uint16_t> words(device.queue.begin(), device.queue.begin() + long(scans));
+    device.queue.erase(device.queue.begin(), device.queue.begin() + long(scans));
+    Le16::encode(words.data(), int(scans), reinterpret_cast<unsigned char *>(buffer));
+    return long(scans * datum);
+}
+
+bool BoardModel::readable(uint64_t id)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = handles.find(id);
+    if (found == handles.end() || found->second.node.kind != Kind::Buffer || gone(found->second))
+        return false;
+    Device &device = devices[found->second.node.device];
+    queueScans(device, Clock::now());
+    return bufferReady(device);
+}
+
+bool BoardModel::pollChanged(uint64_t id)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = handles.find(id);
+    if (found == handles.end() || gone(found->second))
+        return true;
+    if (found->second.node.kind != Kind::Buffer)
+        return true;
+    Device &device = devices[found->second.node.device];
+    queueScans(device, Clock::now());
+    return bufferReady(device);
+}
+
+void BoardModel::advance()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const size_t before = devices[adc].queue.size();
+    queueScans(devices[adc], Clock::now());
+    if (devices[adc].queue.size() != before)
+        scansQueued.notify_all();
+}
+
+// The trigger's ticks since the last call, each a scan into the buffer
+// while it is enabled; the buffer keeps its first `length` scans and drops
+// new ones once full, as the kernel's kfifo does.
+void BoardModel::queueScans(Device &device, Clock::time_point now)
+{
+    const Device &timer = devices[trigger];
+    const bool flowing = device.present && device.enabled && adcRunning && timer.present && timer.rate > 0
+                         && !device.trigger.empty();
+    if (!flowing) {
+        device.scanClock = now;
+        return;
+    }
+    const auto period = std::chrono::nanoseconds(1000000000LL / timer.rate);
+    const int64_t due = (now - device.scanClock) / period;
+    if (due <= 0)
+        return;
+    device.scanClock += due * period;
+    const int64_t room = std::max<int64_t>(0, int64_t(device.length) - int64_t(device.queue.size()));
+    const int64_t kept = std::min(due, room);
+    for (int64_t i = 0; i < kept; ++i)
+        device.queue.push_back(adcSample(device.sampleIndex++, timer.rate));
+    device.sampleIndex += due - kept;
+}
+
+// Sample `index` of the ADC at `rate`: the held pure tone (a whole number of
+// periods in every 256 consecutive samples), or three tones on the
+// mid-scale offset with a little noise.
+uint16_t BoardModel::adcSample(int64_t index, int rate)
+{
+    double value = BoardLayout::adcMidScale;
+    if (options.heldTone) {
+        value += options.heldTone->second
+                 * std::cos(2 * pi * options.heldTone->first * double(index % BoardLayout::frameSamples) / BoardLayout::frameSamples);
+    } else {
+        std::normal_distribution<double> noise(0.0, 2.0);
+        const double t = double(index) / rate;
+        value += 700 * std::sin(2 * pi * 50 * t)
+                 + 350 * (1 + 0.5 * std::sin(2 * pi * t / 9)) * std::sin(2 * pi * 130 * t)
+                 + 200 * std::sin(2 * pi * 310 * t) + noise(random);
+    }
+    return uint16_t(std::clamp(int(std::lround(value)), 0, BoardLayout::adcFullScale));
+}
+
+// Gravity seen by a board that rolls over once every 40 s while it pitches
+// back and forth, with a little sensor noise.
+int BoardModel::accelRaw(int axis)
+{
+    if (options.heldAccelRaw)
+        return (*options.heldAccelRaw)[size_t(axis)];
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const double roll = 2 * pi * seconds / 40;
+    const double pitch = 0.7 * std::sin(2 * pi * seconds / 23);
+    std::normal_distribution<double> noise(0.0, 0.03);
+    const double value[] = {-gravity * std::sin(pitch), gravity * std::sin(roll) * std::cos(pitch),
+                            gravity * std::cos(roll) * std::cos(pitch)};
+    return int(std::lround((value[axis] + noise(random)) / BoardLayout::accelScale));
+}
+
+// The gyroscope sees the same turn.
+int BoardModel::gyroRaw(int axis)
+{
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::normal_distribution<double> noise(0.0, 0.003);
+    const double value[] = {2 * pi / 40, 0.7 * 2 * pi / 23 * std::cos(2 * pi * seconds / 23), 0.0};
+    return int(std::lround((value[axis] + noise(random)) / BoardLayout::gyroScale));
+}
+
+// A probed device starts from its driver's defaults: the layout's texts.
+void BoardModel::probe(Device &device)
+{
+    const auto initial = [&device](const char *name) {
+        for (const File &file : device.files) {
+            if (file.name == name)
+                return std::atoi(file.contents.c_str());
+        }
+        return 0;
+    };
+    device.odr = device.kind == DeviceKind::Trigger ? 0 : initial("sampling_frequency");
+    device.rate = device.kind == DeviceKind::Trigger ? initial("sampling_frequency") : 0;
+    device.channel = false;
+    device.trigger.clear();
+    device.length = initial("buffer/length");
+    device.watermark = initial("buffer/watermark");
+    device.enabled = false;
+    device.bytesPerDatum = 0;
+    device.updateNeeded = true;
+    device.queue.clear();
+}
+
+BoardModel::Device *BoardModel::deviceNamed(const std::string &name)
+{
+    for (Device &device : devices) {
+        const std::string directory = device.directory.substr(devicesDir.size());
+        if (directory == name + "/" || device.name == name)
+            return &device;
+    }
+    return nullptr;
+}
+
+const char *BoardModel::commandHelp()
+{
+    return "unplug DEVICE...          the devices go away (iio:device0, iio:device1, iio:device2, trigger0,\n"
+           "                          or a name such as lsm6ds3_accel): their directories vanish, kept-open\n"
+           "                          descriptors fail with ENODEV (for the ADC also dev/iio:device0)\n"
+           "plug DEVICE...            they come back as new devices with new files, at driver defaults\n"
+           "fail PATH ERRNO           reads and writes of one attribute fail (EIO, ETIMEDOUT, 5, ...)\n"
+           "return PATH BYTES         reads of one attribute return BYTES (C escapes: \\n \\t \\xHH)\n"
+           "heal PATH                 the attribute answers normally again\n"
+           "adc stop | adc start      the ADC's data stops or flows again (the buffer stays enabled)\n"
+           "tone BIN,AMPLITUDE        the ADC holds this pure tone from now on\n"
+           "PATH is relative to /sys/bus/iio/devices (iio:device2/in_accel_x_raw) or the app's own path.\n";
+}
+
+std::string BoardModel::command(const std::string &line)
+{
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    std::string error;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto pathOf = [](std::string path) {
+            if (path.compare(0, 1, "/") == 0)
+                path.erase(0, 1);
+            if (path.compare(0, devicesDir.size(), devicesDir) != 0 && path.compare(0, 4, "dev/") != 0)
+                path = devicesDir + path;
+            return path;
+        };
+        if (verb == "unplug" || verb == "plug") {
+            std::string name;
+            bool any = false;
+            while (error.empty() && words >> name) {
+                any = true;
+                Device *device = deviceNamed(name);
+                if (!device)
+                    error = "no device " + name;
+                else if ((verb == "plug") == device->present)
+                    error = name + (device->present ? " is plugged in" : " is not plugged in");
+                else if (verb == "unplug") {
+                    device->present = false;
+                    if (device->kind == DeviceKind::Trigger)
+                        devices[size_t(adc)].trigger.clear();
+                } else {
+                    probe(*device);
+                    ++device->generation;
+                    device->present = true;
+                }
+            }
+            if (!any)
+                error = verb + " wants a device";
+            rebuild();
+            scansQueued.notify_all();
+        } else if (verb == "fail" || verb == "return" || verb == "heal") {
+            std::string path;
+            words >> path;
+            path = pathOf(path);
+            if (!nodes.count(path) || nodes[path].kind != Kind::Attribute) {
+                error = "no attribute " + path;
+            } else if (verb == "heal") {
+                faults.erase(path);
+            } else if (verb == "fail") {
+                std::string name;
+                words >> name;
+                const int value = errnoOf(name);
+                if (value <= 0)
+                    error = "fail wants an errno such as EIO";
+                else
+                    faults[path] = Fault{value, std::nullopt};
+            } else {
+                std::string rest;
+                std::getline(words, rest);
+                if (!rest.empty() && rest[0] == ' ')
+                    rest.erase(0, 1);
+                faults[path] = Fault{0, unescaped(rest)};
+            }
+        } else if (verb == "tone") {
+            // A new held tone from the next scan on.
+            int bin = -1, amplitude = 0;
+            char comma = 0;
+            if (words >> bin >> comma >> amplitude && comma == ',' && bin >= 0 && bin <= 128)
+                options.heldTone = std::make_pair(bin, amplitude);
+            else
+                error = "tone wants BIN,AMPLITUDE";
+        } else if (verb == "adc") {
+            std::string what;
+            words >> what;
+            if (what == "stop" || what == "start") {
+                queueScans(devices[adc], Clock::now());
+                adcRunning = what == "start";
+                devices[adc].scanClock = Clock::now();
+            } else {
+                error = "adc wants stop or start";
+            }
+        } else {
+            error = "unknown command \"" + verb + "\"";
+        }
+    }
+    report("control " + line + ": " + (error.empty() ? "done" : error));
+    return error;
+}
+
+std::vector<std::pair<std::string, BoardModel::Entry>> BoardModel::entries()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::pair<std::string, Entry>> all;
+    for (const auto &[path, node] : nodes)
+        all.emplace_back(path, Entry{node.kind, node.mode, node.uid, node.gid});
+    return all;
+}
+
+std::string BoardModel::contents(const std::string &path)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = nodes.find(path);
+    if (found == nodes.end() || found->second.kind != Kind::Attribute)
+        return std::string();
+    Handle handle{path, found->second, 0, O_RDONLY, std::string(), false};
+    std::string text;
+    // A plain file cannot refuse a read: the buffer's busy converter reads
+    // as its latest sample.
+    const bool enabled = devices[adc].enabled;
+    devices[adc].enabled = false;
+    show(handle, &text);
+    devices[adc].enabled = enabled;
+    return text;
+}
+
+std::string BoardModel::latestFrame()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!adcRunning)
+        return std::string();
+    const int rate = devices[size_t(trigger)].rate;
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const int64_t oldest = (rate > 0 ? int64_t(seconds * rate) : 0) + 1;
+    // A flat mid-scale line until the trigger has a rate.
+    const QByteArray frame = Le16::frame([&](int i) {
+        return rate > 0 || options.heldTone ? double(adcSample(oldest + i, std::max(rate, 1)))
+                                            : double(BoardLayout::adcMidScale);
+    });
+    return text(frame);
+}
+
+void BoardModel::written(const std::string &path, const std::string &bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = nodes.find(path);
+    if (found == nodes.end() || found->second.kind != Kind::Attribute)
+        return;
+    const std::string answer = record(path, bytes, 0);
+    Handle handle{path, found->second, 0, O_WRONLY, std::string(), false};
+    const long result = store(handle, bytes);
+    report(answer + (result < 0 ? errnoName(int(-result)) + " (a plain file took it anyway)"
+                                : "ok " + std::to_string(result) + " bytes")
+           + " (plain file: its contents after the close)");
+}
