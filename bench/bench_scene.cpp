@@ -553,12 +553,13 @@ StallFigures measureStall(int queryMicroseconds, int ticks)
 }
 
 // Frames during tab changes back and forth, with the real accelerometer
-// backend (on the slow tree) ticking every 500 ms on the GUI thread: the
-// longest time between two frames while the view moves.
+// backend (on the slow tree) ticking every 500 ms on the GUI thread.
+// The time between two frames while the view moves, split by whether an
+// accelerometer tick fell into it.
 struct SwipeFigures
 {
-    std::vector<double> longestGapMs;
-    std::vector<double> framesPerSecond;
+    std::vector<double> gapWithTickMs;
+    std::vector<double> gapWithoutTickMs;
 };
 
 SwipeFigures measureSwipes(const Scene &scene, int queryMicroseconds, int seconds)
@@ -584,6 +585,9 @@ SwipeFigures measureSwipes(const Scene &scene, int queryMicroseconds, int second
     SwipeFigures figures;
     {
         Lsm6ds3Accelerometer accelerometer(500, root);
+        std::vector<qint64> ticks;
+        QObject::connect(&accelerometer, &Lsm6ds3Accelerometer::doAddSample,
+                         [&ticks] { ticks.push_back(clock_.nsecsElapsed()); });
         LoadedScene loaded(scene, &accelerometer);
         loaded.feeds.frameTimer.start(1500);
         loaded.showPage(0, 1000);
@@ -593,18 +597,15 @@ SwipeFigures measureSwipes(const Scene &scene, int queryMicroseconds, int second
         while (total.elapsed() < seconds * 1000) {
             // One tab change, and the frames while the view moves to it.
             const int frames0 = loaded.swapped.load();
-            const qint64 t0 = clock_.nsecsElapsed();
             loaded.tabBar->setProperty("currentIndex", next);
             spinUntil([&loaded, next] { return loaded.atRest(next); }, 60000);
-            const qint64 t1 = clock_.nsecsElapsed();
             const int frames1 = loaded.swapped.load();
-            qint64 previous = t0, longest = 0;
-            for (int i = frames0; i < frames1 && i < int(loaded.frameTimes.size()); ++i) {
-                longest = std::max(longest, loaded.frameTimes[size_t(i)] - previous);
-                previous = loaded.frameTimes[size_t(i)];
+            for (int i = frames0 + 1; i < frames1 && i < int(loaded.frameTimes.size()); ++i) {
+                const qint64 from = loaded.frameTimes[size_t(i - 1)], to = loaded.frameTimes[size_t(i)];
+                const bool tick = std::any_of(ticks.begin(), ticks.end(),
+                                              [from, to](qint64 t) { return t >= from && t < to; });
+                (tick ? figures.gapWithTickMs : figures.gapWithoutTickMs).push_back((to - from) / 1e6);
             }
-            figures.longestGapMs.push_back(longest / 1e6);
-            figures.framesPerSecond.push_back((frames1 - frames0) / ((t1 - t0) / 1e9));
             next = next == 0 ? 1 : 0;
             spin(137); // off the 500 ms beat, so the ticks fall on every phase of a swipe
         }
@@ -849,23 +850,25 @@ int main(int argc, char **argv)
         }
         print(QString());
         print(QStringLiteral("Tab changes back and forth (accelerometer <-> pie) for %1 s with the real backend "
-                             "ticking on that tree: frames while the view moves")
+                             "ticking on that tree: time between frames while the view moves")
                   .arg(seconds));
-        print(QStringLiteral("%1 %2 %3 %4 %5")
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6")
                   .arg(QStringLiteral("query time"), -12)
                   .arg(QStringLiteral("scene"), -7)
-                  .arg(QStringLiteral("frames/s"), 9)
-                  .arg(QStringLiteral("median longest gap ms"), 22)
-                  .arg(QStringLiteral("max gap ms"), 11));
+                  .arg(QStringLiteral("median gap ms"), 14)
+                  .arg(QStringLiteral("gaps with a tick"), 17)
+                  .arg(QStringLiteral("their median ms"), 16)
+                  .arg(QStringLiteral("their max ms"), 13));
         for (int ms : {0, queryMs}) {
             for (const Scene &scene : scenes) {
                 const SwipeFigures f = measureSwipes(scene, ms * 1000, seconds);
-                print(QStringLiteral("%1 %2 %3 %4 %5")
+                print(QStringLiteral("%1 %2 %3 %4 %5 %6")
                           .arg(QStringLiteral("%1 ms").arg(ms), -12)
                           .arg(scene.name, -7)
-                          .arg(median(f.framesPerSecond), 9, 'f', 1)
-                          .arg(median(f.longestGapMs), 22, 'f', 1)
-                          .arg(maximum(f.longestGapMs), 11, 'f', 1));
+                          .arg(median(f.gapWithoutTickMs), 14, 'f', 1)
+                          .arg(int(f.gapWithTickMs.size()), 17)
+                          .arg(median(f.gapWithTickMs), 16, 'f', 1)
+                          .arg(maximum(f.gapWithTickMs), 13, 'f', 1));
             }
         }
     }
