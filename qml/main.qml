@@ -20,9 +20,10 @@ ApplicationWindow {
         // every sample and frame, but only a page in view may make the
         // window render (a chart redraws on every change, hidden or not).
         // The page's place follows from its index: the view lays out only
-        // the pages near the one shown.
+        // the pages near the one shown. A flick may come to rest a hair off
+        // the page's edge: the view's position counts in whole pixels.
         function inView(index) {
-            var left = contentItem.contentX
+            var left = Math.round(contentItem.contentX)
             var x = index * (width + spacing)
             return x < left + width && x + width > left
         }

@@ -187,7 +187,8 @@ TestCase {
         mouseRelease(view, view.width * 0.4, y)
         tryCompare(view, "currentIndex", 1)
         waitForPage(view)
-        compare([view.itemAt(0).visible, view.itemAt(1).visible, view.itemAt(2).visible], [false, true, false])
+        compare([view.itemAt(0).visible, view.itemAt(1).visible, view.itemAt(2).visible], [false, true, false],
+                "contentX " + view.contentItem.contentX)
     }
 
     // Both accelerometer pages take every sample, whichever page is shown.
