@@ -1,7 +1,9 @@
 # Install layout and the Debian package (cpack -G DEB in the build folder).
 #
 # The package holds the executable, a systemd unit that starts it at boot
-# (installed disabled) and the unit's environment file. Its dependencies are the
+# (installed disabled) as an account of its own, the unit's environment file,
+# the account's sysusers.d entry and the udev rule that lets it use the IIO
+# devices. Its dependencies are the
 # shared libraries the executable links (found by dpkg-shlibdeps) and the QML
 # modules the engine loads at run time, which no linker sees.
 
@@ -25,6 +27,10 @@ file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/systemd/system" TYPE FILE
      FILES "%OUT%/iio-dashboard.service")
 file(INSTALL DESTINATION "${iioDashboardEtc}/default" TYPE FILE RENAME iio-dashboard
      FILES "%SRC%/iio-dashboard.env")
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/sysusers.d" TYPE FILE RENAME iio-dashboard.conf
+     FILES "%SRC%/iio-dashboard.sysusers")
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/udev/rules.d" TYPE FILE RENAME 70-iio-dashboard.rules
+     FILES "%SRC%/iio-dashboard.rules")
 ]=])
 string(REPLACE "%SRC%" "${PROJECT_SOURCE_DIR}/packaging" IIO_DASHBOARD_INSTALL_CONFIG "${IIO_DASHBOARD_INSTALL_CONFIG}")
 string(REPLACE "%OUT%" "${PROJECT_BINARY_DIR}/packaging" IIO_DASHBOARD_INSTALL_CONFIG "${IIO_DASHBOARD_INSTALL_CONFIG}")
@@ -58,15 +64,31 @@ endif()
 # host, natively or with multiarch); elsewhere, as with an OE SDK's sysroot,
 # turn it off and the libraries are named here instead.
 option(IIO_DASHBOARD_DEB_SHLIBDEPS "Find the package's library dependencies with dpkg-shlibdeps" ON)
-set(IIO_DASHBOARD_QML_DEPENDS
-    "qml-module-qtquick2, qml-module-qtquick-window2, qml-module-qtquick-controls2, qml-module-qtquick-templates2, qml-module-qtcharts")
+# Qt 6 keeps its platform plugins apart from the Gui library: eglfs in
+# libqt6opengl6, linuxfb (and xcb) in qt6-qpa-plugins; libqt5gui5 has them all.
+if(QT_MAJOR_VERSION EQUAL 5)
+  set(IIO_DASHBOARD_QML_DEPENDS
+      "qml-module-qtquick2, qml-module-qtquick-window2, qml-module-qtquick-controls2, qml-module-qtquick-templates2, qml-module-qtcharts")
+  set(IIO_DASHBOARD_QT_LIBRARY_DEPENDS
+      "libqt5core5a (>= 5.15), libqt5gui5 | libqt5gui5-gles, libqt5widgets5, libqt5qml5, libqt5quick5 | libqt5quick5-gles, libqt5quickcontrols2-5, libqt5charts5")
+  set(IIO_DASHBOARD_WAYLAND_PLUGIN qtwayland5)
+else()
+  set(IIO_DASHBOARD_QML_DEPENDS
+      "qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtcharts, libqt6opengl6, qt6-qpa-plugins")
+  set(IIO_DASHBOARD_QT_LIBRARY_DEPENDS
+      "libqt6core6 (>= 6.4), libqt6gui6, libqt6widgets6, libqt6qml6, libqt6quick6, libqt6quickcontrols2-6, libqt6charts6")
+  set(IIO_DASHBOARD_WAYLAND_PLUGIN qt6-wayland)
+endif()
 if(IIO_DASHBOARD_DEB_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${IIO_DASHBOARD_QML_DEPENDS}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "${IIO_DASHBOARD_QML_DEPENDS}, libqt5core5a (>= 5.15), libqt5gui5 | libqt5gui5-gles, libqt5widgets5, libqt5qml5, libqt5quick5 | libqt5quick5-gles, libqt5quickcontrols2-5, libqt5charts5")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${IIO_DASHBOARD_QML_DEPENDS}, ${IIO_DASHBOARD_QT_LIBRARY_DEPENDS}")
 endif()
+
+# The maintainer scripts create the unit's account with systemd-sysusers, or
+# with adduser where there is no systemd.
+string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS "adduser | systemd-sysusers, ")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME iio-dashboard)
@@ -76,14 +98,15 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Full-screen Qt Quick dashboard for IIO ac
 set(CPACK_PACKAGE_DESCRIPTION
     "Shows the LSM6DS3 accelerometer's X/Y/Z as a rolling chart and a pie,\n"
     "and the live FFT spectrum of the SoC ADC, read through Linux IIO.\n"
-    "A systemd unit (iio-dashboard.service, disabled) starts it at boot.")
+    "A systemd unit (iio-dashboard.service, disabled) starts it at boot,\n"
+    "sandboxed, as the system account iio-dashboard.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# Wayland needs Qt's plugin for it; eglfs and linuxfb come with libqt5gui5.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qtwayland5")
+# Wayland needs Qt's plugin for it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${IIO_DASHBOARD_WAYLAND_PLUGIN}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/conffiles
     ${PROJECT_SOURCE_DIR}/packaging/postinst

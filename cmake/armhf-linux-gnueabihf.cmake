@@ -16,6 +16,11 @@
 # ones that run during the build (qtbase5-dev-tools is Multi-Arch: foreign, so
 # its armhf build would replace the host's).
 #
+# Qt 6 the same way: QT_MAJOR_VERSION=6 scripts/install-deps --cross installs
+# the :armhf Qt 6 set, and -DQT_MAJOR_VERSION=6 builds against it; its package
+# configuration points at /usr/lib/qt6/libexec, where the host's tools from
+# qt6-base-dev-tools and qt6-declarative-dev-tools (Multi-Arch: foreign) live.
+#
 # A Yocto/OE SDK brings its own toolchain file (OE_CMAKE_TOOLCHAIN_FILE, set by
 # its environment-setup script) and its own host moc/rcc; use that one instead
 # of this file.

@@ -1,11 +1,18 @@
-import QtQuick 2.0
+import QtQuick 2.8
 import QtCharts 2.0
 
 // Rolling line chart of the X, Y and Z accelerations over the last
 // maxNumberOfPoints samples. The x coordinate is the sample's ordinal number,
 // so a late timer tick leaves no gap; the hidden x axis scrolls by one unit
 // per sample. Only the X series' vertical axis is drawn; it serves all three.
+//
+// A series drawn with OpenGL stays blank, without a message, on any other
+// scene graph (the software one of a board without a GPU), so each series
+// uses OpenGL exactly when the window's scene graph is OpenGL. GraphicsInfo
+// (QtQuick 2.8) attaches to items only, and a series is none: the chart
+// view's tells.
 ChartView {
+    id: chartView
     width: 300
     height: 200
     antialiasing: true
@@ -29,7 +36,7 @@ ChartView {
     LineSeries {
         id: dataSeriesX
         name: "X"
-        useOpenGL: true
+        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL
         axisX: xAxis
         axisY: ValueAxis {
             min: -11
@@ -40,7 +47,7 @@ ChartView {
     LineSeries {
         id: dataSeriesY
         name: "Y"
-        useOpenGL: true
+        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL
         axisX: xAxis
         axisY: ValueAxis {
             min: -11
@@ -52,7 +59,7 @@ ChartView {
     LineSeries {
         id: dataSeriesZ
         name: "Z"
-        useOpenGL: true
+        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL
         axisX: xAxis
         axisY: ValueAxis {
             min: -11

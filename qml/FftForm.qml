@@ -1,10 +1,16 @@
-import QtQuick 2.0
+import QtQuick 2.8
 import QtCharts 2.0
 
 // The spectrum of the latest ADC frame as one line. Each frame starts with
 // clearPoints(max), which empties the series and rescales the vertical axis,
 // followed by one addPoint per spectral bin.
+//
+// The line uses OpenGL exactly when the window's scene graph is OpenGL: drawn
+// with OpenGL on another one (the software scene graph of a board without a
+// GPU) it would stay blank. GraphicsInfo (QtQuick 2.8) attaches to items
+// only, so the chart view's tells.
 ChartView {
+    id: chartView
     width: 300
     height: 200
     antialiasing: true
@@ -26,7 +32,7 @@ ChartView {
 
     LineSeries {
         id: dataSeries
-        useOpenGL: true
+        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL
         axisX: xAxis
         axisY: ValueAxis {
             min: 0

@@ -5,6 +5,7 @@
 #include "fft.h"
 #include "iio.h"
 #include "lsm6ds3accelerometer.h"
+#include "quitsignals.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -15,7 +16,11 @@
 
 int main(int argc, char **argv)
 {
+    const int quitFd = QuitSignals::block();
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 always scales for high DPI and has deprecated the attribute.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+#endif
     QApplication app(argc, argv);
 
     const QStringList devName = defaultDeviceDirectories();
@@ -31,6 +36,8 @@ int main(int argc, char **argv)
         accelerometer = std::make_unique<Lsm6ds3Accelerometer>(500, devName.at(lsm6dsAccelIndex), nullptr);
     else
         qCWarning(lcIio).noquote() << noAccelerometerMessage(devName);
+
+    QuitSignals::quitOn(quitFd, &app);
 
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);

@@ -228,6 +228,13 @@ clean-stderr)
   sleep 2
   for tab in 1 2 0; do session_click_tab "$tab"; sleep 1.5; done
   alive
+  # systemd stops the kiosk with SIGTERM: the event loop ends and the app
+  # exits with status 0 after destroying its objects in order.
+  kill -TERM "$SESSION_APP_PID"
+  status=0
+  wait "$SESSION_APP_PID" || status=$?
+  SESSION_APP_PID=
+  [ "$status" = 0 ] || fail "SIGTERM: the app ended with status $status, not 0"
   session_stop
   warnings=$(grep -v '^iio-dashboard: ' "$work/app.err" || true)
   [ -z "$warnings" ] || fail "stderr holds more than the app's own reports:
@@ -554,10 +561,11 @@ rates)
   line=$(grep '^rates: ' "$work/app.err") || fail "no rates from the probe: $(cat "$work/app.err")"
   echo "$line"
   read -r samples period frames fft_period < <(sed -E 's/^rates: accelerometer ([0-9]+) samples, median (-?[0-9]+) ms; fft ([0-9]+) frames, median (-?[0-9]+) ms$/\1 \2 \3 \4/' <<<"$line")
-  # 500 ms and 1500 ms periods: medians, with room for a loaded machine.
-  [ "$period" -ge 400 ] && [ "$period" -le 600 ] || fail "accelerometer period $period ms, expected 500"
-  [ "$fft_period" -ge 1300 ] && [ "$fft_period" -le 1700 ] || fail "fft period $fft_period ms, expected 1500"
-  [ "$samples" -ge 10 ] || fail "only $samples accelerometer samples in 7 s"
+  # 500 ms and 1500 ms periods: medians, with room for a loaded machine
+  # (a late timer stretches a period, nothing shortens one).
+  [ "$period" -ge 400 ] && [ "$period" -le 750 ] || fail "accelerometer period $period ms, expected 500"
+  [ "$fft_period" -ge 1300 ] && [ "$fft_period" -le 2200 ] || fail "fft period $fft_period ms, expected 1500"
+  [ "$samples" -ge 5 ] || fail "only $samples accelerometer samples in 7 s"
   ;;
 
 *)

@@ -32,10 +32,14 @@ TestCase {
         compare(chart.title, "")
         var names = ["X", "Y", "Z"]
         var x = chart.series(0).axisX
+        // In the shown window the scene graph is known, and each series
+        // uses OpenGL exactly when it is OpenGL.
+        verify(chart.GraphicsInfo.api !== GraphicsInfo.Unknown)
+        var openGL = chart.GraphicsInfo.api === GraphicsInfo.OpenGL
         for (var i = 0; i < 3; ++i) {
             var series = chart.series(i)
             compare(series.name, names[i])
-            compare(series.useOpenGL, true)
+            compare(series.useOpenGL, openGL)
             compare(series.count, 0)
             // One horizontal axis shared by all three, never drawn.
             verify(series.axisX === x)

@@ -34,7 +34,10 @@ TestCase {
         compare(chart.title, "")
         var series = chart.series(0)
         compare(series.name, "")
-        compare(series.useOpenGL, true)
+        // In the shown window the scene graph is known; the line uses
+        // OpenGL exactly when it is OpenGL.
+        verify(chart.GraphicsInfo.api !== GraphicsInfo.Unknown)
+        compare(series.useOpenGL, chart.GraphicsInfo.api === GraphicsInfo.OpenGL)
         compare(series.count, 0)
         compare(series.axisX.min, 0)
         compare(series.axisX.max, 128)

@@ -1,8 +1,11 @@
 // Loads the scene the way start-up does (a QApplication with high-DPI
-// scaling, a QQmlApplicationEngine, "qrc:/main.qml") and checks that it runs
-// without a single Qt or QML message, with the backends missing as well as
-// with stand-ins feeding it. On the way it saves a screenshot of each page
-// to the build folder (screenshots/page-<n>-<name>.png).
+// scaling on Qt 5, a QQmlApplicationEngine, "qrc:/main.qml") and checks that
+// it runs without a single Qt or QML message, with the backends missing as
+// well as with stand-ins feeding it, in the Controls style of the style file,
+// with its line series drawn the way the scene graph can draw them. On the
+// way it saves a screenshot of each page to the build folder
+// (screenshots/page-<n>-<name>.png, under screenshots/software/ on the
+// software scene graph, QT_QUICK_BACKEND=software).
 
 #include "standins.h"
 
@@ -12,8 +15,11 @@
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QThread>
 #include <QtTest>
 
@@ -88,6 +94,30 @@ QString differingPixels(const QImage &a, const QImage &b)
         .arg(count).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
 }
 
+// The scene graph this run asks for: the software one when QT_QUICK_BACKEND
+// says so, else OpenGL (Mesa's on the test display, and Qt 6's default
+// graphics API on X11).
+bool softwareSceneGraph()
+{
+    return qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+}
+
+// The line series of a chart page, in the order they were declared, as the
+// chart view's series(index) gives them.
+QObjectList lineSeriesOf(QQuickItem *page)
+{
+    QObjectList series;
+    const int count = page->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQmlExpression expression(qmlContext(page), page, QStringLiteral("series(%1)").arg(i));
+        QObject *one = expression.evaluate().value<QObject *>();
+        // Qt 5's Qt Charts classes live in a namespace of their own.
+        if (one && (inherits(one, "QLineSeries") || inherits(one, "QtCharts::QLineSeries")))
+            series.append(one);
+    }
+    return series;
+}
+
 } // namespace
 
 class TestScene : public QObject
@@ -95,12 +125,19 @@ class TestScene : public QObject
     Q_OBJECT
 
 public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true); }
+    static void initMain()
+    {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+#endif
+    }
 
 private slots:
     void init();
     void cleanup();
     void collection();
+    void style();
+    void lineSeriesFollowSceneGraph();
     void nullAccelerometerNoFft();
     void withBackends();
     void fftBackendPublishedLater();
@@ -145,7 +182,7 @@ QQuickWindow *TestScene::load(QQmlApplicationEngine &engine)
 
 void TestScene::saveScreenshot(QQuickWindow *window, const QString &name)
 {
-    const QString dir = QStringLiteral(SCREENSHOT_DIR);
+    const QString dir = QStringLiteral(SCREENSHOT_DIR) + (softwareSceneGraph() ? "/software" : "");
     QVERIFY(QDir().mkpath(dir));
     const QImage image = window->grabWindow();
     QCOMPARE(image.isNull(), false);
@@ -185,7 +222,8 @@ void TestScene::showPage(QQuickWindow *window, int index)
 }
 
 // The collection compiled in holds the five files at the root of ":/", the
-// style file exactly as Qt Quick Controls 2 expects it.
+// style file exactly as Qt Quick Controls 2 expects it. Qt 6 calls Qt 5's
+// "Default" style "Basic" (its "Default" picks a platform style).
 void TestScene::collection()
 {
     const QStringList files = QDir(QStringLiteral(":/")).entryList(QDir::Files, QDir::Name);
@@ -193,7 +231,54 @@ void TestScene::collection()
                                  "qtquickcontrols2.conf"}));
     QFile style(QStringLiteral(":/qtquickcontrols2.conf"));
     QVERIFY(style.open(QIODevice::ReadOnly));
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QCOMPARE(style.readAll(), QByteArray("[Controls]\nStyle=Default\n"));
+#else
+    QCOMPARE(style.readAll(), QByteArray("[Controls]\nStyle=Basic\n"));
+#endif
+}
+
+// The controls come out in Qt 5's default style on either Qt, not in a
+// platform style (Qt 6's Fusion for "Default", whose light tab bar changes
+// the pages' look).
+void TestScene::style()
+{
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), nullptr);
+    QVERIFY(load(engine));
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QCOMPARE(QQuickStyle::name(), QStringLiteral("Default"));
+#else
+    QCOMPARE(QQuickStyle::name(), QStringLiteral("Basic"));
+#endif
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+}
+
+// Qt Charts draws a series that uses OpenGL on an OpenGL scene graph only
+// (on another it stays blank), so each line series of pages 1 and 3 uses
+// OpenGL exactly when the window's scene graph is OpenGL.
+void TestScene::lineSeriesFollowSceneGraph()
+{
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), nullptr);
+    QQuickWindow *window = load(engine);
+    QVERIFY(window);
+    const QSGRendererInterface::GraphicsApi api = softwareSceneGraph() ? QSGRendererInterface::Software
+                                                                       : QSGRendererInterface::OpenGL;
+    QCOMPARE(window->rendererInterface()->graphicsApi(), api);
+    QQuickItem *view = findItem(window->contentItem(), "QQuickSwipeView");
+    QVERIFY(view);
+    const QList<int> lineSeriesPerPage = {3, 0, 1};
+    for (int page = 0; page < 3; ++page) {
+        QQuickItem *item = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, page)));
+        QVERIFY(item);
+        const QObjectList series = lineSeriesOf(item);
+        QCOMPARE(series.size(), lineSeriesPerPage.at(page));
+        for (QObject *line : series)
+            QTRY_COMPARE(line->property("useOpenGL").toBool(), api == QSGRendererInterface::OpenGL);
+    }
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 }
 
 void TestScene::nullAccelerometerNoFft()

@@ -218,6 +218,7 @@ int runFuseFront(BoardModel &boardModel, const std::string &mountpoint, bool all
     fuse_args args = FUSE_ARGS_INIT(int(argv.size()), argv.data());
 
     fuse *fs = fuse_new(&args, &operations, sizeof operations, nullptr);
+    fuse_opt_free_args(&args);
     if (!fs) {
         *why = "libfuse refused the options " + mountOptions;
         return -1;
