@@ -376,7 +376,8 @@ void TestScene::fftBackendPublishedLater()
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 }
 
-// Waits until the window has rendered no frame for 300 ms, so that a frame
+// Waits until the window has rendered no frame for 600 ms (a loaded machine
+// can hold back the last frame of a page change that long), so that a frame
 // counted next comes from what the test does next.
 void TestScene::waitForQuiet(QQuickWindow *window)
 {
@@ -388,7 +389,7 @@ void TestScene::waitForQuiet(QQuickWindow *window)
     int seen = -1;
     while (seen != *swapped && total.elapsed() < 30000) {
         seen = *swapped;
-        QTest::qWait(300);
+        QTest::qWait(600);
     }
     disconnect(connection);
 }
