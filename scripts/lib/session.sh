@@ -5,7 +5,7 @@
 #
 #   session_board ROOT [iio-simboard options]   shows and animates a board at ROOT
 #   session_control COMMAND...                  a fault on command (FUSE board only)
-#   session_app real|ROOT APP STDERR            starts the dashboard
+#   session_app real|ROOT APP [ERRFILE]         starts the dashboard (stderr: ERRFILE or the caller's)
 #   session_window                              waits for its window
 #   session_click_tab INDEX                     clicks tab 0, 1 or 2
 #   session_drag DX                             drags across the page by DX px
@@ -49,12 +49,17 @@ session_control() {
   printf '%s\n' "$*" >"$SESSION_BOARD_ROOT/control" || session_fail "the board refused \"$*\""
 }
 
+# The app's stderr goes to FILE, or without one to the caller's own stderr:
+# the descriptor itself, inherited. Reopening it by name (/dev/stderr) would
+# truncate a log the caller appends to and fails on a socket.
 session_app() {
-  local where=$1 app=$2 err=$3
-  if [ "$where" = real ]; then
-    "$app" 2>"$err" &
+  local where=$1 app=$2 err=${3:-}
+  local cmd=("$app")
+  [ "$where" = real ] || cmd=("$SESSION_SCRIPTS/with-simboard" "$where" "$app")
+  if [ -n "$err" ] && [ "$err" != /dev/stderr ]; then
+    "${cmd[@]}" 2>"$err" &
   else
-    "$SESSION_SCRIPTS/with-simboard" "$where" "$app" 2>"$err" &
+    "${cmd[@]}" &
   fi
   SESSION_APP_PID=$!
 }

@@ -13,6 +13,7 @@ set -eEuo pipefail
 scenario=$1 app=$2 tools=$3 checks=$4 work=$5
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 SESSION_TOOLS=$tools
+source "$repo/scripts/lib/common.sh"
 source "$repo/scripts/lib/session.sh"
 
 # The longest the window may take to answer a click while the ADC never
@@ -24,14 +25,23 @@ BOARD_OPTIONS=(--raw-read-ms 0)
 rm -rf "$work"
 mkdir -p "$work"
 
-if [ "$(id -u)" -eq 0 ]; then unshare=(unshare --mount); else unshare=(unshare --map-root-user --mount); fi
-if ! "${unshare[@]}" mount -t tmpfs e2e-probe "$work" 2>/dev/null; then
-  echo "SKIP: no private mount namespace (needs root or unprivileged user namespaces)"
+# with-simboard says whether it can make its namespace here, and why not.
+if ! why=$("$repo/scripts/with-simboard" --check 2>&1); then
+  echo "SKIP: ${why#with-simboard: }"
   exit 77
 fi
 
-# The board's tree goes with the run; its log stays.
-trap 'session_stop; rm -rf "$work/board"' EXIT
+# The app's home is the test's own, and its caches (compiled QML, Mesa's and
+# Qt's shaders) those of the end-to-end tests of this build, one folder per
+# user: in a user namespace the app runs as uid 0, whose home (/root) is not
+# the caller's, and nothing outside the build is written or read. Its stderr
+# then holds only what it says itself. The caches are kept across runs: with
+# cold ones every start compiles its shaders anew, slowly on a busy machine.
+private_home "$work/app-home" "${work%/*}/cache-$(id -u)"
+
+# The board's tree and the app's home go with the run; the logs and
+# screenshots stay.
+trap 'session_stop; rm -rf "$work/board" "$work/app-home"' EXIT
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND failed"' ERR
 fail() { echo "FAIL: $*"; exit 1; }
 check() { "$checks/e2e-screencheck" "$@"; }

@@ -1,0 +1,142 @@
+# Shell helpers shared by the scripts, .ci/run and the end-to-end tests: one
+# place for the step reports and their times, the home, run-time and cache
+# folders, the private Xvfb display and the skipped-tests line. Source it
+# (bash). Whether a private mount namespace can be made, and how, is
+# scripts/with-simboard's to say (with-simboard --check).
+#
+#   step MESSAGE...             prints "NAME: MESSAGE" (NAME: STEP_NAME, by default the script's name)
+#   timed COMMAND [ARGS...]     runs a command (or a function), then prints "NAME: COMMAND took N s"
+#   took LABEL START            prints "NAME: LABEL took N s", N counted from START (a $SECONDS)
+#   user_namespace_dirs         XDG cache/config/data folders from HOME when unset, for a program
+#                               that runs as uid 0 in a user namespace (see below)
+#   runtime_dir DIR             XDG_RUNTIME_DIR := DIR (made 0700) when it is not set
+#   private_home DIR [CACHE]    HOME and the XDG config/data folders in DIR, the XDG cache (Mesa's and
+#                               Qt's too) in CACHE (default DIR/.cache)
+#   xvfb_start DIR              starts Xvfb on a free display (its log in DIR), exports DISPLAY
+#   xvfb_stop                   ends that Xvfb
+#   run_ctest BUILD [ARGS...]   ctest --test-dir BUILD ARGS, then the line skip_report prints; fails
+#                               on a failed test, and on a skipped one when IIO_TESTS_NO_SKIP=1
+#   skip_report JUNIT           one line on how many tests CTest skipped and why; returns 1 if any
+
+STEP_NAME=${STEP_NAME:-$(basename "$0")}
+
+step() { echo "$STEP_NAME: $*"; }
+
+took() { step "$1 took $(( SECONDS - $2 )) s"; }
+
+timed() {
+  local start=$SECONDS
+  "$@"
+  took "$*" "$start"
+}
+
+# A program in a user namespace of its own, mapped to uid 0 there, finds
+# root's passwd entry for that uid; tools that look their home up by uid
+# rather than in HOME (Mesa's shader cache) would then try /root. This points
+# the XDG folders at the caller's own when they are unset.
+user_namespace_dirs() {
+  [ -n "${HOME:-}" ] || return 0
+  export XDG_CACHE_HOME=${XDG_CACHE_HOME:-$HOME/.cache}
+  export XDG_CONFIG_HOME=${XDG_CONFIG_HOME:-$HOME/.config}
+  export XDG_DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}
+}
+
+runtime_dir() {
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -p -m 0700 "$1"
+    export XDG_RUNTIME_DIR=$1
+  fi
+}
+
+# Mesa keeps its shader cache in XDG_CACHE_HOME/mesa_shader_cache, Qt its
+# compiled QML and shaders in XDG_CACHE_HOME too.
+private_home() {
+  local cache=${2:-$1/.cache}
+  mkdir -p "$1/.config" "$1/.local/share" "$cache"
+  export HOME=$1
+  export XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share XDG_CACHE_HOME=$cache
+}
+
+# The server picks a free display itself (-displayfd), so that parallel runs
+# never collide; 1280x800 at 24 bit holds the 1280x720 window.
+XVFB_PID=
+xvfb_start() {
+  local dir=$1 _
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 200); do
+    [ -s "$dir/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -s "$dir/display" ]; then
+    echo "$STEP_NAME: Xvfb did not start" >&2
+    cat "$dir/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$(cat "$dir/display")"
+}
+
+xvfb_stop() {
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+  fi
+  return 0
+}
+
+run_ctest() {
+  local build=$1; shift
+  local junit status=0
+  junit=$(realpath -m "$build/Testing/junit.xml")
+  rm -f "$junit"
+  ctest --test-dir "$build" --output-junit "$junit" "$@" || status=$?
+  if ! skip_report "$junit" && [ "${IIO_TESTS_NO_SKIP:-0}" = 1 ] && [ "$status" = 0 ]; then
+    step "IIO_TESTS_NO_SKIP=1: a skipped test fails the run"
+    status=1
+  fi
+  return "$status"
+}
+
+# Reads CTest's JUnit report (ctest --output-junit). A skipped test exited
+# with its SKIP_RETURN_CODE and says why in a "SKIP: ..." line; CTest counts it
+# as passed in its summary and shows the reason only with -V.
+skip_report() {
+  local junit=$1 lines
+  if [ ! -s "$junit" ]; then
+    step "no CTest report in $junit"
+    return 1
+  fi
+  # One "name<TAB>reason" line per test that did not run.
+  lines=$(awk '
+    function unescape(s) {
+      gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
+      gsub(/&amp;/, "\\&", s); return s
+    }
+    /<testcase / {
+      skipped = ($0 ~ /status="notrun"/); reason = ""
+      name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name); name = unescape(name)
+      next
+    }
+    skipped && /<skipped message="/ && reason == "" {
+      reason = $0; sub(/.*<skipped message="/, "", reason); sub(/".*/, "", reason); reason = unescape(reason)
+    }
+    skipped && /SKIP: / { r = $0; sub(/.*SKIP: /, "", r); reason = unescape(r) }
+    skipped && /<\/testcase>/ { print name "\t" reason; skipped = 0 }
+  ' "$junit")
+  if [ -z "$lines" ]; then
+    step "no test skipped"
+    return 0
+  fi
+  local count total summary
+  count=$(wc -l <<<"$lines")
+  total=$(grep -c '<testcase ' "$junit")
+  # Tests grouped by reason: "a, b (reason); c (other reason)".
+  summary=$(awk -F '\t' '
+    { if ($2 in names) names[$2] = names[$2] ", " $1; else { order[++n] = $2; names[$2] = $1 } }
+    END { for (i = 1; i <= n; ++i) printf "%s%s (%s)", (i > 1 ? "; " : ""), names[order[i]], order[i] }
+  ' <<<"$lines")
+  step "$count of $total tests SKIPPED (did not run, not passed): $summary"
+  return 1
+}
