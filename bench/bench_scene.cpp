@@ -18,6 +18,7 @@
 // the text without asking the driver).
 
 #include "lsm6ds3accelerometer.h"
+#include "sceneitems.h"
 #include "standins.h"
 
 #include <QApplication>
@@ -184,26 +185,8 @@ bool spinUntil(Condition done, int timeoutMs)
     return done();
 }
 
-bool inherits(const QObject *object, const char *className)
-{
-    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
-        if (qstrcmp(meta->className(), className) == 0)
-            return true;
-    }
-    return false;
-}
-
-QQuickItem *findItem(QQuickItem *item, const char *className)
-{
-    if (inherits(item, className))
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, className))
-            return found;
-    }
-    return nullptr;
-}
+using SceneItems::findItem;
+using SceneItems::inherits;
 
 // --- The feeds: what the backends emit, at their rates ----------------------
 

@@ -7,6 +7,7 @@
 // (screenshots/page-<n>-<name>.png, under screenshots/software/ on the
 // software scene graph, QT_QUICK_BACKEND=software).
 
+#include "sceneitems.h"
 #include "standins.h"
 
 #include <QApplication>
@@ -39,26 +40,8 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         previousHandler(type, context, message);
 }
 
-bool inherits(const QObject *object, const char *className)
-{
-    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
-        if (qstrcmp(meta->className(), className) == 0)
-            return true;
-    }
-    return false;
-}
-
-QQuickItem *findItem(QQuickItem *item, const char *className)
-{
-    if (inherits(item, className))
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, className))
-            return found;
-    }
-    return nullptr;
-}
+using SceneItems::findItem;
+using SceneItems::inherits;
 
 // The 127 points of a frame, all of one value.
 QVariantList constantFrame(double point)
