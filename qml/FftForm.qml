@@ -15,6 +15,11 @@ ChartView {
     height: 200
     antialiasing: true
     animationOptions: ChartView.NoAnimation
+    // The theme's white, as a plain colour and with square corners: the
+    // same pixels on the window's white, but a redraw of the chart's scene
+    // fills a rectangle instead of a rounded gradient, several times cheaper.
+    backgroundColor: "white"
+    backgroundRoundness: 0
 
     property int numberOfPoints: 0
 

@@ -10,6 +10,11 @@ ChartView {
     legend.alignment: Qt.AlignBottom
     antialiasing: true
     animationOptions: ChartView.NoAnimation
+    // The theme's white, as a plain colour and with square corners: the
+    // same pixels on the window's white, but a redraw of the chart's scene
+    // fills a rectangle instead of a rounded gradient, several times cheaper.
+    backgroundColor: "white"
+    backgroundRoundness: 0
 
     property int numberOfPoints: 0
     property int drawPointRate: 2

@@ -15,8 +15,22 @@ ApplicationWindow {
         anchors.fill: parent
         currentIndex: tabBar.currentIndex
 
+        // True while some of the page lies in the view: the current page at
+        // rest, both pages during a swipe. A page off screen keeps taking
+        // every sample and frame, but only a page in view may make the
+        // window render (a chart redraws on every change, hidden or not).
+        // The page's place follows from its index: the view lays out only
+        // the pages near the one shown. A flick may come to rest a hair off
+        // the page's edge: the view's position counts in whole pixels.
+        function inView(index) {
+            var left = Math.round(contentItem.contentX)
+            var x = index * (width + spacing)
+            return x < left + width && x + width > left
+        }
+
         ChartForm {
             id: accelerometerChart
+            visible: swipeView.inView(SwipeView.index)
             title: "Accelerometer"
 
             Connections {
@@ -31,6 +45,7 @@ ApplicationWindow {
 
         Page1Form {
             id: accelerometerPieChart
+            visible: swipeView.inView(SwipeView.index)
             title: "Accelerometer Pie"
 
             Connections {
@@ -43,6 +58,7 @@ ApplicationWindow {
 
         FftForm {
             id: fftChart
+            visible: swipeView.inView(SwipeView.index)
             title: "FFT Chart"
 
             Connections {

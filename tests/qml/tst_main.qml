@@ -157,6 +157,40 @@ TestCase {
         waitForPage(view)
     }
 
+    // Only the page in view is drawn, so that the others' changes make the
+    // window render nothing.
+    function test_onlyPageInViewDrawn_data() {
+        return test_tabBarIndexMovesView_data()
+    }
+
+    function test_onlyPageInViewDrawn(data) {
+        var window = createWindow()
+        var view = swipeViewOf(window)
+        window.footer.currentIndex = data.index
+        waitForPage(view)
+        for (var i = 0; i < 3; ++i)
+            compare(view.itemAt(i).visible, i === data.index, "page " + i)
+    }
+
+    // While a finger holds the view between two pages, both are drawn.
+    function test_swipeDrawsBothPages() {
+        var window = createWindow()
+        var view = swipeViewOf(window)
+        waitForPage(view)
+        var y = view.height / 2
+        mousePress(view, view.width * 0.8, y)
+        for (var step = 1; step <= 10; ++step)
+            mouseMove(view, view.width * (0.8 - 0.04 * step), y)
+        var left = view.contentItem.contentX
+        verify(left > 0 && left < view.width, "contentX " + left)
+        compare([view.itemAt(0).visible, view.itemAt(1).visible, view.itemAt(2).visible], [true, true, false])
+        mouseRelease(view, view.width * 0.4, y)
+        tryCompare(view, "currentIndex", 1)
+        waitForPage(view)
+        compare([view.itemAt(0).visible, view.itemAt(1).visible, view.itemAt(2).visible], [false, true, false],
+                "contentX " + view.contentItem.contentX)
+    }
+
     // Both accelerometer pages take every sample, whichever page is shown.
     function test_accelerometerPagesTakeSamples_data() {
         return [ { tag: "page 1 shown", index: 0 }, { tag: "page 2 shown", index: 1 }, { tag: "page 3 shown", index: 2 } ]
@@ -169,6 +203,8 @@ TestCase {
         waitForPage(view)
         var chart = view.itemAt(0)
         var pie = view.itemAt(1)
+        // Drawn or not, they take them.
+        compare([chart.visible, pie.visible], [data.index === 0, data.index === 1])
         accelerometerBackend.sample(-3, 4, 0)
         accelerometerBackend.sample(9, 9, 9)
         accelerometerBackend.sample(1, -2, 5)
@@ -229,6 +265,7 @@ TestCase {
         window.footer.currentIndex = data.index
         waitForPage(view)
         var fft = view.itemAt(2)
+        compare(fft.visible, data.index === 2)
         var points = []
         for (var k = 1; k <= 127; ++k)
             points.push(k)

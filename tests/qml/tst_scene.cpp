@@ -7,10 +7,12 @@
 // (screenshots/page-<n>-<name>.png, under screenshots/software/ on the
 // software scene graph, QT_QUICK_BACKEND=software).
 
+#include "sceneitems.h"
 #include "standins.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -19,8 +21,10 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -36,26 +40,8 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         previousHandler(type, context, message);
 }
 
-bool inherits(const QObject *object, const char *className)
-{
-    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
-        if (qstrcmp(meta->className(), className) == 0)
-            return true;
-    }
-    return false;
-}
-
-QQuickItem *findItem(QQuickItem *item, const char *className)
-{
-    if (inherits(item, className))
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, className))
-            return found;
-    }
-    return nullptr;
-}
+using SceneItems::findItem;
+using SceneItems::inherits;
 
 // The 127 points of a frame, all of one value.
 QVariantList constantFrame(double point)
@@ -64,6 +50,31 @@ QVariantList constantFrame(double point)
     for (int k = 1; k <= 127; ++k)
         points.append(point);
     return points;
+}
+
+// Empty when the two images are the same, otherwise how many pixels differ
+// and where.
+QString differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    QRect box;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            if (p[column] != q[column]) {
+                ++count;
+                box |= QRect(column, row, 1, 1);
+            }
+        }
+    }
+    if (!count)
+        return QString();
+    return QStringLiteral("%1 pixels within (%2,%3) %4x%5")
+        .arg(count).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
 }
 
 // The scene graph this run asks for: the software one when QT_QUICK_BACKEND
@@ -113,11 +124,17 @@ private slots:
     void nullAccelerometerNoFft();
     void withBackends();
     void fftBackendPublishedLater();
+    void pagesOutOfViewRenderNothing_data();
+    void pagesOutOfViewRenderNothing();
+    void pageShowsLatestDataWhenItAppears_data();
+    void pageShowsLatestDataWhenItAppears();
+    void swipeShowsBothPagesWithTheirData();
 
 private:
     QQuickWindow *load(QQmlApplicationEngine &engine);
     void showPage(QQuickWindow *window, int index);
     void waitForFrames(QQuickWindow *window, int frames);
+    void waitForQuiet(QQuickWindow *window);
     void saveScreenshot(QQuickWindow *window, const QString &name);
 
     QStringList screenshots;
@@ -339,6 +356,222 @@ void TestScene::fftBackendPublishedLater()
     QVERIFY(page);
     QCOMPARE(page->property("numberOfPoints").toInt(), 127);
     showPage(window, 2);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+}
+
+// Waits until the window has rendered no frame for 600 ms (a loaded machine
+// can hold back the last frame of a page change that long), so that a frame
+// counted next comes from what the test does next.
+void TestScene::waitForQuiet(QQuickWindow *window)
+{
+    auto swapped = std::make_shared<int>(0);
+    QMetaObject::Connection connection = connect(window, &QQuickWindow::frameSwapped, this,
+                                                 [swapped] { ++*swapped; }, Qt::QueuedConnection);
+    QElapsedTimer total;
+    total.start();
+    int seen = -1;
+    while (seen != *swapped && total.elapsed() < 30000) {
+        seen = *swapped;
+        QTest::qWait(600);
+    }
+    disconnect(connection);
+}
+
+// A page out of view keeps taking every sample and frame, but its changes
+// make the window render nothing; the page in view still makes it render on
+// each of its changes. (The pie draws every second sample: the odd one only
+// counts, so on the pie page it changes only the hidden rolling chart.)
+void TestScene::pagesOutOfViewRenderNothing_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<bool>("renders");
+    QTest::newRow("FFT page, samples") << 2 << "samples" << false;
+    QTest::newRow("accelerometer page, frame") << 0 << "frame" << false;
+    QTest::newRow("pie page, frame") << 1 << "frame" << false;
+    QTest::newRow("pie page, sample the pie counts") << 1 << "odd sample" << false;
+    QTest::newRow("accelerometer page, sample") << 0 << "even sample" << true;
+    QTest::newRow("pie page, sample the pie draws") << 1 << "even sample" << true;
+    QTest::newRow("FFT page, frame") << 2 << "frame" << true;
+}
+
+void TestScene::pagesOutOfViewRenderNothing()
+{
+    QFETCH(int, page);
+    QFETCH(QString, update);
+    QFETCH(bool, renders);
+    StandInAccelerometer accelerometer;
+    StandInFft fft;
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
+    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), &accelerometer);
+    QQuickWindow *window = load(engine);
+    QVERIFY(window);
+    // Some data on every page first, so that every chart has its axes laid out.
+    for (int n = 0; n < 10; ++n)
+        accelerometer.sample(float(n), 1, 9);
+    fft.frame(100, constantFrame(30.0));
+    showPage(window, page);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *view = findItem(window->contentItem(), "QQuickSwipeView");
+    QVERIFY(view);
+    waitForQuiet(window);
+
+    // Counted where they are emitted: with the threaded render loop that is
+    // the render thread, which also tells the loop apart.
+    auto swapped = std::make_shared<std::atomic<int>>(0);
+    auto renderThread = std::make_shared<std::atomic<bool>>(false);
+    QThread *gui = QThread::currentThread();
+    QMetaObject::Connection connection = connect(window, &QQuickWindow::frameSwapped, window,
+        [swapped, renderThread, gui] {
+            ++*swapped;
+            *renderThread = QThread::currentThread() != gui;
+        }, Qt::DirectConnection);
+    QQuickItem *pie = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, pie), Q_ARG(int, 1)));
+    const int counted = pie->property("numberOfPoints").toInt();
+    if (update == QLatin1String("frame")) {
+        fft.frame(80, constantFrame(60.0));
+    } else if (update == QLatin1String("samples")) {
+        for (int n = 0; n < 4; ++n)
+            accelerometer.sample(-3, float(n), 7);
+    } else {
+        // The pie draws the samples with an even count before them.
+        if ((counted % 2 == 1) == (update == QLatin1String("even sample"))) {
+            accelerometer.sample(2, 2, 2);
+            waitForQuiet(window);
+            *swapped = 0;
+        }
+        accelerometer.sample(-5, 6, -7);
+    }
+    if (renders) {
+        QTRY_VERIFY(*swapped > 0);
+    } else {
+        // A render would follow within a few milliseconds: a second is
+        // generous. The basic and software render loops render on every
+        // update request, whatever is in view; so does Qt 6.4's threaded
+        // loop for a chart's change.
+        QTest::qWait(1000);
+        if (*swapped > 0 && !*renderThread)
+            QEXPECT_FAIL("", "this render loop renders every update request, in view or not", Continue);
+        else if (*swapped > 0 && QT_VERSION >= QT_VERSION_CHECK(6, 0, 0))
+            QEXPECT_FAIL("", "Qt 6's threaded loop renders a change of a chart out of view too", Continue);
+        QCOMPARE(swapped->load(), 0);
+    }
+    disconnect(connection);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+}
+
+// What a page shows when it comes into view is exactly what it shows when
+// it was in view all along: the data it took while out of view is drawn.
+void TestScene::pageShowsLatestDataWhenItAppears_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("awayPage");
+    QTest::newRow("accelerometer") << 0 << 2;
+    QTest::newRow("pie chart") << 1 << 2;
+    QTest::newRow("FFT") << 2 << 0;
+}
+
+void TestScene::pageShowsLatestDataWhenItAppears()
+{
+    QFETCH(int, page);
+    QFETCH(int, awayPage);
+    QImage images[2];
+    for (int run = 0; run < 2; ++run) {
+        StandInAccelerometer accelerometer;
+        StandInFft fft;
+        QQmlApplicationEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
+        engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), &accelerometer);
+        QQuickWindow *window = load(engine);
+        QVERIFY(window);
+        // Run 0 takes the data with the page in view, run 1 while away.
+        showPage(window, run == 0 ? page : awayPage);
+        if (QTest::currentTestFailed())
+            return;
+        fft.frame(400, constantFrame(50.0));
+        // The three lines never cross: where lines cross, which one lies on
+        // top follows the order Qt Charts' OpenGL node keeps its series in,
+        // and that order depends on when the node first drew them.
+        for (int n = 0; n < 130; ++n) {
+            const double phase = n / 6.0;
+            accelerometer.sample(float(8 + 2 * std::sin(phase)), float(2 * std::cos(phase)), float(-8 - n % 3));
+        }
+        QVariantList points;
+        for (int k = 1; k <= 127; ++k)
+            points.append(100 + 80 * std::sin(k / 9.0) + (k == 64 ? 250 : 0));
+        fft.frame(360, points);
+        waitForFrames(window, 2);
+        if (run == 1)
+            showPage(window, page);
+        if (QTest::currentTestFailed())
+            return;
+        images[run] = window->grabWindow();
+        QVERIFY(!images[run].isNull());
+    }
+    const QString difference = differingPixels(images[0], images[1]);
+    if (!difference.isEmpty()) {
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        images[0].save(QStringLiteral(SCREENSHOT_DIR "/latest-data-in-view.png"));
+        images[1].save(QStringLiteral(SCREENSHOT_DIR "/latest-data-after-away.png"));
+    }
+    QVERIFY2(difference.isEmpty(),
+             qPrintable(QStringLiteral("the page drawn after it was away differs from the page drawn in view: ")
+                        + difference));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+}
+
+// During a swipe both pages are drawn, each with its latest data: halfway
+// from the accelerometer page to the pie, the left half of the window is
+// the right half of the accelerometer page at rest and the right half is the
+// left half of the pie page at rest. Data taken while the pie was away is
+// on it, and a sample taken during the swipe shows on both.
+void TestScene::swipeShowsBothPagesWithTheirData()
+{
+    StandInAccelerometer accelerometer;
+    StandInFft fft;
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
+    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), &accelerometer);
+    QQuickWindow *window = load(engine);
+    QVERIFY(window);
+    for (int n = 0; n < 120; ++n)
+        accelerometer.sample(float(5 * std::sin(n / 7.0)), 2, 9);
+    QQuickItem *view = findItem(window->contentItem(), "QQuickSwipeView");
+    QVERIFY(view);
+    auto *list = view->property("contentItem").value<QQuickItem *>();
+    QVERIFY(list);
+    const int half = int(view->width() / 2);
+
+    // Halfway, held there as a finger would hold it: the view is placed
+    // directly, since a drag's end position depends on the drag threshold.
+    QVERIFY(list->setProperty("contentX", half));
+    waitForFrames(window, 2);
+    accelerometer.sample(-9, 9, -9);
+    accelerometer.sample(9, -9, 9);
+    waitForFrames(window, 2);
+    const QImage during = window->grabWindow();
+    QQuickItem *pages[2] = {};
+    for (int index = 0; index < 2; ++index) {
+        QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, pages[index]),
+                                          Q_ARG(int, index)));
+        QVERIFY2(pages[index]->isVisible(), qPrintable(QStringLiteral("page %1 hidden").arg(index)));
+    }
+
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    const int height = int(view->height() * dpr);
+    const int halfPixels = int(half * dpr);
+    QImage atRest[2];
+    for (int index : {1, 0}) {
+        showPage(window, index);
+        if (QTest::currentTestFailed())
+            return;
+        atRest[index] = window->grabWindow();
+    }
+    QCOMPARE(during.copy(0, 0, halfPixels, height), atRest[0].copy(halfPixels, 0, halfPixels, height));
+    QCOMPARE(during.copy(halfPixels, 0, halfPixels, height), atRest[1].copy(0, 0, halfPixels, height));
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 }
 

@@ -1,0 +1,859 @@
+// The application's scene (qrc:/main.qml and its pages, compiled in from the
+// real qml.qrc) fed at the application's rates by stand-in backends with the
+// backends' own signals: one sample every 500 ms, one frame of 1 + 127
+// signals every 1500 ms. It reports, per page shown:
+//   - frames rendered per second (QQuickWindow::frameSwapped) and the most
+//     frames rendered within one FFT period (1.5 s) and one pie period (1 s);
+//   - CPU time of the whole process per second of wall time (getrusage);
+// and, per kind of update, the cost of one update including the render it
+// causes: instructions under callgrind when run there (every thread, and the
+// GUI thread alone), CPU time otherwise. With --baseline DIR it also loads the
+// scene from DIR/main.qml and measures both side by side, round by round, so
+// that the ratios come from one run on one machine state.
+//
+// The --stall part measures how long the accelerometer backend holds the GUI
+// thread per tick: the real Lsm6ds3Accelerometer on a temporary tree whose
+// raw reads are made to take a simulated sensor query time (a read at offset
+// 0 stands for one query, as in sysfs; a read further on returns the rest of
+// the text without asking the driver).
+
+#include "lsm6ds3accelerometer.h"
+#include "sceneitems.h"
+#include "standins.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QSGRendererInterface>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define HAVE_CALLGRIND 1
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(label) (void)(label)
+#endif
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+// --- The simulated sensor query: read() on the registered raw files ---------
+
+struct SlowFiles
+{
+    std::set<std::pair<dev_t, ino_t>> files;
+    std::atomic<int> queryMicroseconds{0};
+    std::atomic<int> reads{0};
+    std::atomic<int> queries{0};
+};
+SlowFiles slowFiles;
+
+bool isSlowFile(int fd)
+{
+    if (slowFiles.files.empty() || fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    return slowFiles.files.count({st.st_dev, st.st_ino}) > 0;
+}
+
+// One read of a registered raw file at `offset`: a read at offset 0 is one
+// query of the sensor and takes the query time first.
+void slowRead(off_t offset)
+{
+    ++slowFiles.reads;
+    if (offset == 0) {
+        ++slowFiles.queries;
+        if (const int us = slowFiles.queryMicroseconds.load())
+            usleep(useconds_t(us));
+    }
+}
+
+} // namespace
+
+// Every read(2) and pread(2) of the process comes through here (the
+// executable exports the symbols, so Qt's and the backends' calls bind to
+// them) and then goes on to the C library's.
+extern "C" ssize_t read(int fd, void *buffer, size_t count)
+{
+    using Function = ssize_t (*)(int, void *, size_t);
+    static const auto real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "read"));
+    if (isSlowFile(fd))
+        slowRead(lseek(fd, 0, SEEK_CUR));
+    return real(fd, buffer, count);
+}
+
+extern "C" ssize_t pread(int fd, void *buffer, size_t count, off_t offset)
+{
+    using Function = ssize_t (*)(int, void *, size_t, off_t);
+    static const auto real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "pread"));
+    if (isSlowFile(fd))
+        slowRead(offset);
+    return real(fd, buffer, count, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void *buffer, size_t count, off64_t offset)
+{
+    using Function = ssize_t (*)(int, void *, size_t, off64_t);
+    static const auto real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "pread64"));
+    if (isSlowFile(fd))
+        slowRead(off_t(offset));
+    return real(fd, buffer, count, offset);
+}
+
+namespace {
+
+const double pi = 3.14159265358979323846;
+
+QElapsedTimer clock_;
+
+qint64 cpuMicroseconds()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
+         + usage.ru_stime.tv_usec;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double maximum(const std::vector<double> &values)
+{
+    return values.empty() ? std::nan("") : *std::max_element(values.begin(), values.end());
+}
+
+// Runs the event loop for `ms` milliseconds of wall time, asleep whenever
+// nothing is due.
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `done()` (checked every 5 ms, since render-thread
+// counters change without an event here) or the timeout.
+template<typename Condition>
+bool spinUntil(Condition done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QElapsedTimer timer;
+    timer.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || timer.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    return done();
+}
+
+using SceneItems::findItem;
+using SceneItems::inherits;
+
+// --- The feeds: what the backends emit, at their rates ----------------------
+
+// A board tumbling slowly under gravity, with a little noise: every sample
+// differs from the last, as on the board.
+class Feeds : public QObject
+{
+public:
+    Feeds(StandInAccelerometer *accelerometer, StandInFft *fft) : accelerometer(accelerometer), fft(fft)
+    {
+        for (int f = 0; f < 8; ++f) {
+            QVariantList points;
+            double max = 0;
+            for (int k = 1; k <= 127; ++k) {
+                const double point = 20 + 15 * std::sin(k / 5.0 + f) + (k == 5 + f ? 800 : 0)
+                                   + (k == 41 ? 300 + 20 * f : 0) + (k * 7 + f * 13) % 9;
+                points.append(point);
+                max = std::max(max, point);
+            }
+            frames.push_back({max, points});
+        }
+        sampleTimer.setTimerType(Qt::PreciseTimer);
+        frameTimer.setTimerType(Qt::PreciseTimer);
+        connect(&sampleTimer, &QTimer::timeout, this, [this] { sample(); });
+        connect(&frameTimer, &QTimer::timeout, this, [this] { frame(); });
+    }
+
+    void start()
+    {
+        sampleTimer.start(500);
+        frameTimer.start(1500);
+    }
+    void stop()
+    {
+        sampleTimer.stop();
+        frameTimer.stop();
+    }
+
+    void sample()
+    {
+        const double a = samples * 0.05, b = samples * 0.021;
+        const double noise = ((samples * 7919) % 13 - 6) * 0.02;
+        accelerometer->sample(float(9.81 * std::sin(a) * std::cos(b) + noise), float(9.81 * std::sin(b) - noise),
+                              float(9.81 * std::cos(a) * std::cos(b) + noise));
+        sampleTimes.push_back(clock_.nsecsElapsed());
+        ++samples;
+    }
+    void frame()
+    {
+        const auto &f = frames[size_t(framesSent % int(frames.size()))];
+        fft->frame(f.first, f.second);
+        frameTimes.push_back(clock_.nsecsElapsed());
+        ++framesSent;
+    }
+
+    StandInAccelerometer *accelerometer;
+    StandInFft *fft;
+    std::vector<std::pair<double, QVariantList>> frames;
+    QTimer sampleTimer, frameTimer;
+    int samples = 0;
+    int framesSent = 0;
+    std::vector<qint64> sampleTimes, frameTimes;
+};
+
+// --- One scene: an engine, its window and the backends it is fed by --------
+
+struct Scene
+{
+    QString name;
+    QUrl url;
+};
+
+class LoadedScene
+{
+public:
+    explicit LoadedScene(const Scene &scene, QObject *accelerometerBackend = nullptr)
+        : feeds(&accelerometer, &fft)
+    {
+        frameTimes.resize(1 << 16);
+        engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
+        engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"),
+                                                 accelerometerBackend ? accelerometerBackend : &accelerometer);
+        engine.load(scene.url);
+        if (engine.rootObjects().size() != 1)
+            qFatal("bench_scene: %s did not load", qPrintable(scene.url.toString()));
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        if (!window)
+            qFatal("bench_scene: the scene's root is not a window");
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
+            const int n = swapped.fetch_add(1);
+            if (n < int(frameTimes.size()))
+                frameTimes[size_t(n)] = clock_.nsecsElapsed();
+        }, Qt::DirectConnection);
+        QObject::connect(window, &QQuickWindow::beforeRendering, window, [this] { ++renderStarted; },
+                         Qt::DirectConnection);
+        tabBar = window->property("footer").value<QObject *>();
+        view = findItem(window->contentItem(), "QQuickSwipeView");
+        if (!tabBar || !view)
+            qFatal("bench_scene: no tab bar or swipe view in the scene");
+        list = view->property("contentItem").value<QQuickItem *>();
+        if (!spinUntil([this] { return swapped.load() > 0; }, 60000))
+            qFatal("bench_scene: the window never rendered");
+    }
+
+    QObject *page(int index) const
+    {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+        return item;
+    }
+
+    bool atRest(int index) const
+    {
+        return view->property("currentIndex").toInt() == index && !list->property("moving").toBool()
+            && qFuzzyCompare(1 + list->property("contentX").toReal(), 1 + index * view->width());
+    }
+
+    // As a tap on the tab: the view moves there and comes to rest.
+    void showPage(int index, int settleMs)
+    {
+        tabBar->setProperty("currentIndex", index);
+        if (!spinUntil([this, index] { return atRest(index); }, 60000))
+            qFatal("bench_scene: the view did not come to rest on page %d", index);
+        spin(settleMs);
+    }
+
+    // Waits until no frame has been rendered for `quietMs`.
+    void quiesce(int quietMs, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        int last = swapped.load();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < quietMs && timer.elapsed() < timeoutMs) {
+            spin(std::min(20, quietMs));
+            if (swapped.load() != last) {
+                last = swapped.load();
+                quiet.restart();
+            }
+        }
+    }
+
+    // Before the engine, so that they outlive the window's render thread.
+    std::atomic<int> swapped{0};
+    std::atomic<int> renderStarted{0};
+    std::vector<qint64> frameTimes;
+    StandInAccelerometer accelerometer;
+    StandInFft fft;
+    Feeds feeds;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    QObject *tabBar = nullptr;
+    QQuickItem *view = nullptr;
+    QQuickItem *list = nullptr;
+};
+
+const char *const pageNames[] = {"accelerometer", "pie chart", "FFT"};
+
+// --- Frames and CPU per page shown ------------------------------------------
+
+struct RateFigures
+{
+    std::vector<double> framesPerSecond, cpuPercent, maxPerFftPeriod, maxPerPiePeriod;
+};
+
+// The most frames rendered between two consecutive events of `events` (both
+// inside the window from `from` to `to`).
+double maxFramesPerPeriod(const std::vector<qint64> &frames, const std::vector<qint64> &events, qint64 from,
+                          qint64 to)
+{
+    int most = 0;
+    for (size_t i = 0; i + 1 < events.size(); ++i) {
+        if (events[i] < from || events[i + 1] > to)
+            continue;
+        const int n = int(std::count_if(frames.begin(), frames.end(),
+                                        [&](qint64 t) { return t >= events[i] && t < events[i + 1]; }));
+        most = std::max(most, n);
+    }
+    return most;
+}
+
+void measureRates(LoadedScene &scene, int page, int seconds, RateFigures *figures)
+{
+    scene.showPage(page, 1500);
+    const int frames0 = scene.swapped.load();
+    const qint64 cpu0 = cpuMicroseconds();
+    const qint64 wall0 = clock_.nsecsElapsed();
+    spin(seconds * 1000);
+    const qint64 wall1 = clock_.nsecsElapsed();
+    const qint64 cpu1 = cpuMicroseconds();
+    const int frames1 = scene.swapped.load();
+    const double wallSeconds = (wall1 - wall0) / 1e9;
+    figures->framesPerSecond.push_back((frames1 - frames0) / wallSeconds);
+    figures->cpuPercent.push_back(100.0 * (cpu1 - cpu0) / 1e6 / wallSeconds);
+
+    std::vector<qint64> frames(scene.frameTimes.begin() + frames0,
+                               scene.frameTimes.begin() + std::min<size_t>(size_t(frames1), scene.frameTimes.size()));
+    // The pie redraws on every second sample: its period runs from one
+    // drawn sample to the next.
+    std::vector<qint64> pieTimes;
+    for (size_t i = 0; i < scene.feeds.sampleTimes.size(); i += 2)
+        pieTimes.push_back(scene.feeds.sampleTimes[i]);
+    figures->maxPerFftPeriod.push_back(maxFramesPerPeriod(frames, scene.feeds.frameTimes, wall0, wall1));
+    figures->maxPerPiePeriod.push_back(maxFramesPerPeriod(frames, pieTimes, wall0, wall1));
+}
+
+// --- The cost of one update -------------------------------------------------
+
+struct UpdateKind
+{
+    const char *name;
+    int page;        // the page shown
+    int kind;        // 0: a sample, 1: a frame
+    int pieDraws;    // for a sample: 1 when it is one the pie draws, 0 when it only counts it
+};
+
+const UpdateKind updateKinds[] = {
+    {"sample, accelerometer page shown", 0, 0, 1},
+    {"sample, pie page shown (pie drawn)", 1, 0, 1},
+    {"sample, pie page shown (pie counts)", 1, 0, 0},
+    {"FFT frame, FFT page shown", 2, 1, 0},
+    {"sample, FFT page shown", 2, 0, 1},
+    {"FFT frame, accelerometer page shown", 0, 1, 0},
+};
+
+struct CostFigures
+{
+    std::vector<double> cost;     // CPU microseconds, or filled in from the callgrind dumps
+    std::vector<double> frames;   // frames rendered within the wait
+    std::vector<QString> labels;  // callgrind dump labels
+};
+
+// One update, then the event loop runs for `waitMs` (and on to the end of a
+// render that started in it); the renders it caused are counted.
+void measureUpdate(LoadedScene &scene, const UpdateKind &kind, int waitMs, const QString &label,
+                   CostFigures *figures)
+{
+    if (kind.kind == 0) {
+        // The pie draws on the samples with an even count before them.
+        const int count = scene.page(1)->property("numberOfPoints").toInt();
+        if ((count % 2 == 0) != (kind.pieDraws == 1)) {
+            scene.feeds.sample();
+            scene.quiesce(300, 20 * waitMs);
+        }
+    }
+    const int frames0 = scene.swapped.load();
+    const qint64 cpu0 = cpuMicroseconds();
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    if (kind.kind == 0)
+        scene.feeds.sample();
+    else
+        scene.feeds.frame();
+    spin(waitMs);
+    spinUntil([&scene] { return scene.renderStarted.load() <= scene.swapped.load(); }, 60000);
+    CALLGRIND_STOP_INSTRUMENTATION;
+    const qint64 cpu1 = cpuMicroseconds();
+    CALLGRIND_DUMP_STATS_AT(qPrintable(label));
+    figures->cost.push_back(double(cpu1 - cpu0));
+    figures->frames.push_back(scene.swapped.load() - frames0);
+    figures->labels.push_back(label);
+}
+
+// Reads the callgrind dumps of this process: label -> instructions of the
+// GUI thread. Run with --separate-threads=yes, a client request dumps the
+// thread that makes it ("<out>.<n>-01"): the other threads' counts are only
+// written at exit, so that the render thread's share is not in these figures
+// (on Mesa's software OpenGL it is mostly rasterizing, which a GPU does on
+// the board).
+std::map<QString, double> readCallgrindDumps(const QString &outFile)
+{
+    std::map<QString, double> result;
+    const QFileInfo info(outFile);
+    const QStringList files = info.dir().entryList({info.fileName() + QStringLiteral(".*-01")}, QDir::Files);
+    for (const QString &name : files) {
+        QFile file(info.dir().filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QString label;
+        double instructions = std::nan("");
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.startsWith("desc: Trigger: Client Request: "))
+                label = QString::fromUtf8(line.mid(int(qstrlen("desc: Trigger: Client Request: "))));
+            else if (line.startsWith("totals: "))
+                instructions = line.mid(8).split(' ').value(0).toDouble();
+        }
+        if (!label.isEmpty())
+            result[label] = instructions;
+    }
+    return result;
+}
+
+// --- The accelerometer's stall ----------------------------------------------
+
+struct StallFigures
+{
+    std::vector<double> stallMs;
+    double readsPerTick = 0;
+    double queriesPerTick = 0;
+};
+
+StallFigures measureStall(int queryMicroseconds, int ticks)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    auto write = [&root](const char *name, const QByteArray &text) {
+        QFile file(root + QLatin1String(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("bench_scene: cannot write the fixture file %s", name);
+    };
+    write("sampling_frequency", "13");
+    write("in_accel_x_scale", "0.000598\n");
+    write("in_accel_y_scale", "0.000598\n");
+    write("in_accel_z_scale", "0.000598\n");
+    write("in_accel_x_raw", "1234\n");
+    write("in_accel_y_raw", "-567\n");
+    write("in_accel_z_raw", "16405\n");
+    for (const char *name : {"in_accel_x_raw", "in_accel_y_raw", "in_accel_z_raw"}) {
+        struct stat st;
+        if (stat(QFile::encodeName(root + QLatin1String(name)).constData(), &st) == 0)
+            slowFiles.files.insert({st.st_dev, st.st_ino});
+    }
+    StallFigures figures;
+    {
+        Lsm6ds3Accelerometer accelerometer(500, root);
+        int samples = 0;
+        QObject::connect(&accelerometer, &Lsm6ds3Accelerometer::doAddSample, [&samples] { ++samples; });
+        slowFiles.queryMicroseconds = queryMicroseconds;
+        slowFiles.reads = 0;
+        slowFiles.queries = 0;
+        for (int i = 0; i < ticks; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            accelerometer.timeout();
+            figures.stallMs.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        figures.readsPerTick = double(slowFiles.reads) / ticks;
+        figures.queriesPerTick = double(slowFiles.queries) / ticks;
+        slowFiles.queryMicroseconds = 0;
+        if (samples != ticks)
+            qFatal("bench_scene: the accelerometer emitted %d samples in %d ticks", samples, ticks);
+    }
+    slowFiles.files.clear();
+    return figures;
+}
+
+// Frames during tab changes back and forth, with the real accelerometer
+// backend (on the slow tree) ticking every 500 ms on the GUI thread.
+// The time between two frames while the view moves, split by whether an
+// accelerometer tick fell into it.
+struct SwipeFigures
+{
+    std::vector<double> gapWithTickMs;
+    std::vector<double> gapWithoutTickMs;
+};
+
+SwipeFigures measureSwipes(const Scene &scene, int queryMicroseconds, int seconds)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    for (const auto &file : {std::pair<const char *, const char *>{"sampling_frequency", "13"},
+                             {"in_accel_scale", "0.000598\n"},
+                             {"in_accel_x_raw", "1234\n"},
+                             {"in_accel_y_raw", "-567\n"},
+                             {"in_accel_z_raw", "16405\n"}}) {
+        QFile f(root + QLatin1String(file.first));
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("bench_scene: cannot write the fixture tree");
+        f.write(file.second);
+    }
+    for (const char *name : {"in_accel_x_raw", "in_accel_y_raw", "in_accel_z_raw"}) {
+        struct stat st;
+        if (stat(QFile::encodeName(root + QLatin1String(name)).constData(), &st) == 0)
+            slowFiles.files.insert({st.st_dev, st.st_ino});
+    }
+    slowFiles.queryMicroseconds = queryMicroseconds;
+    SwipeFigures figures;
+    {
+        Lsm6ds3Accelerometer accelerometer(500, root);
+        std::vector<qint64> ticks;
+        QObject::connect(&accelerometer, &Lsm6ds3Accelerometer::doAddSample,
+                         [&ticks] { ticks.push_back(clock_.nsecsElapsed()); });
+        LoadedScene loaded(scene, &accelerometer);
+        loaded.feeds.frameTimer.start(1500);
+        loaded.showPage(0, 1000);
+        QElapsedTimer total;
+        total.start();
+        int next = 1;
+        while (total.elapsed() < seconds * 1000) {
+            // One tab change, and the frames while the view moves to it.
+            const int frames0 = loaded.swapped.load();
+            loaded.tabBar->setProperty("currentIndex", next);
+            spinUntil([&loaded, next] { return loaded.atRest(next); }, 60000);
+            const int frames1 = loaded.swapped.load();
+            for (int i = frames0 + 1; i < frames1 && i < int(loaded.frameTimes.size()); ++i) {
+                const qint64 from = loaded.frameTimes[size_t(i - 1)], to = loaded.frameTimes[size_t(i)];
+                const bool tick = std::any_of(ticks.begin(), ticks.end(),
+                                              [from, to](qint64 t) { return t >= from && t < to; });
+                (tick ? figures.gapWithTickMs : figures.gapWithoutTickMs).push_back((to - from) / 1e6);
+            }
+            next = next == 0 ? 1 : 0;
+            spin(137); // off the 500 ms beat, so the ticks fall on every phase of a swipe
+        }
+    }
+    slowFiles.queryMicroseconds = 0;
+    slowFiles.files.clear();
+    return figures;
+}
+
+// --- Reporting --------------------------------------------------------------
+
+QString ratio(double after, double before)
+{
+    if (!(before > 0) || std::isnan(after))
+        return QStringLiteral("-");
+    return QString::number(after / before, 'f', 2);
+}
+
+void print(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+QString graphicsDescription(QQuickWindow *window)
+{
+    switch (window->rendererInterface()->graphicsApi()) {
+    case QSGRendererInterface::Software:
+        return QStringLiteral("software");
+    case QSGRendererInterface::OpenGL:
+        return QStringLiteral("OpenGL");
+    default:
+        return QStringLiteral("other");
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // As start-up does (Qt 6 always scales).
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+#endif
+    QApplication app(argc, argv);
+    clock_.start();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The scene's frames, CPU and update costs per page shown."));
+    parser.addHelpOption();
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"),
+                                           QStringLiteral("Seconds measured per page and round (default 15)."),
+                                           QStringLiteral("s"), QStringLiteral("15"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds (default 3)."),
+                                          QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption repeatsOption(QStringLiteral("repeats"),
+                                           QStringLiteral("Updates measured per kind (default 9)."),
+                                           QStringLiteral("n"), QStringLiteral("9"));
+    const QCommandLineOption baselineOption(QStringLiteral("baseline"),
+                                            QStringLiteral("Also measure the scene in DIR/main.qml, side by side."),
+                                            QStringLiteral("dir"));
+    const QCommandLineOption partsOption(QStringLiteral("parts"),
+                                         QStringLiteral("Comma-separated: rates, costs, stall (default all)."),
+                                         QStringLiteral("list"), QStringLiteral("rates,costs,stall"));
+    const QCommandLineOption queryOption(QStringLiteral("query-ms"),
+                                         QStringLiteral("Simulated time of one sensor query (default 8)."),
+                                         QStringLiteral("ms"), QStringLiteral("8"));
+    const QCommandLineOption callgrindOutOption(QStringLiteral("callgrind-out"),
+                                                QStringLiteral("callgrind's --callgrind-out-file, to read the "
+                                                               "dumps back."),
+                                                QStringLiteral("file"));
+    parser.addOptions({secondsOption, roundsOption, repeatsOption, baselineOption, partsOption, queryOption,
+                       callgrindOutOption});
+    parser.process(app);
+    const int seconds = parser.value(secondsOption).toInt();
+    const int rounds = parser.value(roundsOption).toInt();
+    const int repeats = parser.value(repeatsOption).toInt();
+    const int queryMs = parser.value(queryOption).toInt();
+    const QStringList parts = parser.value(partsOption).split(QLatin1Char(','));
+    const bool underValgrind = RUNNING_ON_VALGRIND;
+
+    std::vector<Scene> scenes;
+    if (parser.isSet(baselineOption)) {
+        const QString dir = QDir(parser.value(baselineOption)).absolutePath();
+        scenes.push_back({QStringLiteral("before"), QUrl::fromLocalFile(dir + QStringLiteral("/main.qml"))});
+        scenes.push_back({QStringLiteral("after"), QUrl(QStringLiteral("qrc:/main.qml"))});
+    } else {
+        scenes.push_back({QStringLiteral("scene"), QUrl(QStringLiteral("qrc:/main.qml"))});
+    }
+
+    {
+        LoadedScene probe(scenes.back());
+        print(QStringLiteral("bench_scene: Qt %1, platform %2, %3 scene graph%4")
+                  .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName(),
+                       graphicsDescription(probe.window),
+                       underValgrind ? QStringLiteral(", under callgrind") : QString()));
+        for (const Scene &scene : scenes)
+            print(QStringLiteral("  %1: %2").arg(scene.name, scene.url.toString()));
+    }
+
+    if (parts.contains(QStringLiteral("rates")) && !underValgrind) {
+        std::map<QString, std::vector<RateFigures>> rates;
+        for (const Scene &scene : scenes)
+            rates[scene.name].resize(3);
+        for (int round = 0; round < rounds; ++round) {
+            for (const Scene &scene : scenes) {
+                LoadedScene loaded(scene);
+                loaded.feeds.start();
+                for (int page = 0; page < 3; ++page)
+                    measureRates(loaded, page, seconds, &rates[scene.name][size_t(page)]);
+                loaded.feeds.stop();
+            }
+        }
+        print(QString());
+        print(QStringLiteral("Per page shown, fed at 500 ms / 1500 ms: medians of %1 rounds of %2 s")
+                  .arg(rounds)
+                  .arg(seconds));
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                  .arg(QStringLiteral("page"), -14)
+                  .arg(QStringLiteral("scene"), -7)
+                  .arg(QStringLiteral("frames/s"), 9)
+                  .arg(QStringLiteral("CPU %"), 7)
+                  .arg(QStringLiteral("max frames/1.5 s FFT period"), 28)
+                  .arg(QStringLiteral("max frames/1 s pie period"), 26));
+        for (int page = 0; page < 3; ++page) {
+            for (const Scene &scene : scenes) {
+                const RateFigures &f = rates[scene.name][size_t(page)];
+                print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                          .arg(QString::fromLatin1(pageNames[page]), -14)
+                          .arg(scene.name, -7)
+                          .arg(median(f.framesPerSecond), 9, 'f', 2)
+                          .arg(median(f.cpuPercent), 7, 'f', 2)
+                          .arg(maximum(f.maxPerFftPeriod), 28, 'f', 0)
+                          .arg(maximum(f.maxPerPiePeriod), 26, 'f', 0));
+            }
+            if (scenes.size() == 2) {
+                const RateFigures &b = rates[scenes[0].name][size_t(page)];
+                const RateFigures &a = rates[scenes[1].name][size_t(page)];
+                print(QStringLiteral("%1 %2 %3 %4")
+                          .arg(QString(), -14)
+                          .arg(QStringLiteral("ratio"), -7)
+                          .arg(ratio(median(a.framesPerSecond), median(b.framesPerSecond)), 9)
+                          .arg(ratio(median(a.cpuPercent), median(b.cpuPercent)), 7));
+            }
+        }
+    }
+
+    if (parts.contains(QStringLiteral("costs"))) {
+        // Under callgrind everything runs some fifty times slower: the wait
+        // for the render an update causes grows with it.
+        const int waitMs = underValgrind ? 4000 : 300;
+        std::map<QString, std::vector<CostFigures>> costs;
+        for (const Scene &scene : scenes)
+            costs[scene.name].resize(std::size(updateKinds));
+        // The scenes take turns, one round of every kind each, so that both
+        // see the same machine state.
+        std::vector<std::unique_ptr<LoadedScene>> loaded;
+        for (const Scene &scene : scenes) {
+            loaded.push_back(std::make_unique<LoadedScene>(scene));
+            LoadedScene &s = *loaded.back();
+            // Full charts, as after the first 50 s.
+            for (int i = 0; i < 120; ++i)
+                s.feeds.sample();
+            s.feeds.frame();
+            s.window->setVisible(false);
+        }
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            for (size_t si = 0; si < scenes.size(); ++si) {
+                LoadedScene &s = *loaded[si];
+                s.window->setVisible(true);
+                spinUntil([&s] { return s.window->isExposed(); }, 60000);
+                for (size_t k = 0; k < std::size(updateKinds); ++k) {
+                    const UpdateKind &kind = updateKinds[k];
+                    if (!s.atRest(kind.page) || repeat == 0)
+                        s.showPage(kind.page, 0);
+                    s.quiesce(underValgrind ? 2000 : 300, underValgrind ? 120000 : 10000);
+                    measureUpdate(s, kind, waitMs,
+                                  QStringLiteral("%1/%2/%3").arg(scenes[si].name).arg(k).arg(repeat),
+                                  &costs[scenes[si].name][k]);
+                }
+                s.window->setVisible(false);
+            }
+        }
+        std::map<QString, double> dumps;
+        if (underValgrind && parser.isSet(callgrindOutOption))
+            dumps = readCallgrindDumps(parser.value(callgrindOutOption));
+        const bool instructions = !dumps.empty();
+        print(QString());
+        print(QStringLiteral("Cost of one update and the renders it causes: medians of %1 (%2)")
+                  .arg(repeats)
+                  .arg(instructions ? QStringLiteral("GUI thread instructions under callgrind, millions")
+                                    : QStringLiteral("CPU time of the whole process, ms")));
+        print(QStringLiteral("%1 %2 %3 %4")
+                  .arg(QStringLiteral("update"), -38)
+                  .arg(QStringLiteral("scene"), -7)
+                  .arg(instructions ? QStringLiteral("GUI Minstr") : QStringLiteral("CPU ms"), 11)
+                  .arg(QStringLiteral("frames"), 7));
+        for (size_t k = 0; k < std::size(updateKinds); ++k) {
+            std::vector<double> cost[2];
+            for (size_t si = 0; si < scenes.size(); ++si) {
+                const CostFigures &f = costs[scenes[si].name][k];
+                for (size_t i = 0; i < f.cost.size(); ++i) {
+                    if (instructions) {
+                        const auto it = dumps.find(f.labels[i]);
+                        cost[si].push_back(it == dumps.end() ? std::nan("") : it->second / 1e6);
+                    } else {
+                        cost[si].push_back(f.cost[i] / 1e3);
+                    }
+                }
+                print(QStringLiteral("%1 %2 %3 %4")
+                          .arg(QString::fromLatin1(updateKinds[k].name), -38)
+                          .arg(scenes[si].name, -7)
+                          .arg(median(cost[si]), 11, 'f', 2)
+                          .arg(median(f.frames), 7, 'f', 0));
+            }
+            if (scenes.size() == 2)
+                print(QStringLiteral("%1 %2 %3")
+                          .arg(QString(), -38)
+                          .arg(QStringLiteral("ratio"), -7)
+                          .arg(ratio(median(cost[1]), median(cost[0])), 11));
+        }
+    }
+
+    if (parts.contains(QStringLiteral("stall")) && !underValgrind) {
+        print(QString());
+        print(QStringLiteral("The accelerometer's tick on the GUI thread (the real backend on a temporary tree; "
+                             "a read at offset 0 is one sensor query)"));
+        print(QStringLiteral("%1 %2 %3 %4 %5")
+                  .arg(QStringLiteral("query time"), -12)
+                  .arg(QStringLiteral("queries/tick"), 13)
+                  .arg(QStringLiteral("reads/tick"), 11)
+                  .arg(QStringLiteral("median stall ms"), 16)
+                  .arg(QStringLiteral("max stall ms"), 13));
+        for (int ms : {0, queryMs}) {
+            const StallFigures f = measureStall(ms * 1000, 40);
+            print(QStringLiteral("%1 %2 %3 %4 %5")
+                      .arg(QStringLiteral("%1 ms").arg(ms), -12)
+                      .arg(f.queriesPerTick, 13, 'f', 1)
+                      .arg(f.readsPerTick, 11, 'f', 1)
+                      .arg(median(f.stallMs), 16, 'f', 2)
+                      .arg(maximum(f.stallMs), 13, 'f', 2));
+        }
+        print(QString());
+        print(QStringLiteral("Tab changes back and forth (accelerometer <-> pie) for %1 s with the real backend "
+                             "ticking on that tree: time between frames while the view moves")
+                  .arg(seconds));
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                  .arg(QStringLiteral("query time"), -12)
+                  .arg(QStringLiteral("scene"), -7)
+                  .arg(QStringLiteral("median gap ms"), 14)
+                  .arg(QStringLiteral("gaps with a tick"), 17)
+                  .arg(QStringLiteral("their median ms"), 16)
+                  .arg(QStringLiteral("their max ms"), 13));
+        for (int ms : {0, queryMs}) {
+            for (const Scene &scene : scenes) {
+                const SwipeFigures f = measureSwipes(scene, ms * 1000, seconds);
+                print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                          .arg(QStringLiteral("%1 ms").arg(ms), -12)
+                          .arg(scene.name, -7)
+                          .arg(median(f.gapWithoutTickMs), 14, 'f', 1)
+                          .arg(int(f.gapWithTickMs.size()), 17)
+                          .arg(median(f.gapWithTickMs), 16, 'f', 1)
+                          .arg(maximum(f.gapWithTickMs), 13, 'f', 1));
+            }
+        }
+    }
+    return 0;
+}
