@@ -1,5 +1,5 @@
 # Shell helpers shared by the scripts, .ci/run and the end-to-end tests: one
-# place for the step reports and their times, the home, run-time and cache
+# place for the step reports and their times, the run-time and cache
 # folders, the private Xvfb display and the skipped-tests line. Source it
 # (bash). Whether a private mount namespace can be made, and how, is
 # scripts/with-simboard's to say (with-simboard --check).
@@ -10,8 +10,7 @@
 #   user_namespace_dirs         XDG cache/config/data folders from HOME when unset, for a program
 #                               that runs as uid 0 in a user namespace (see below)
 #   runtime_dir DIR             XDG_RUNTIME_DIR := DIR (made 0700) when it is not set
-#   private_home DIR [CACHE]    HOME and the XDG config/data folders in DIR, the XDG cache (Mesa's and
-#                               Qt's too) in CACHE (default DIR/.cache)
+#   private_cache DIR           XDG_CACHE_HOME := DIR (Mesa's and Qt's caches)
 #   xvfb_start DIR              starts Xvfb on a free display (its log in DIR), exports DISPLAY
 #   xvfb_stop                   ends that Xvfb
 #   run_ctest BUILD [ARGS...]   ctest --test-dir BUILD ARGS, then the line skip_report prints; fails
@@ -49,12 +48,12 @@ runtime_dir() {
 }
 
 # Mesa keeps its shader cache in XDG_CACHE_HOME/mesa_shader_cache, Qt its
-# compiled QML and shaders in XDG_CACHE_HOME too.
-private_home() {
-  local cache=${2:-$1/.cache}
-  mkdir -p "$1/.config" "$1/.local/share" "$cache"
-  export HOME=$1
-  export XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share XDG_CACHE_HOME=$cache
+# compiled QML and shaders in XDG_CACHE_HOME too. (HOME and XDG_CONFIG_HOME
+# stay: pointed at a fresh folder, they make fontconfig keep an allocation
+# that the sanitizer build's leak check reports in every Qt tool.)
+private_cache() {
+  mkdir -p "$1"
+  export XDG_CACHE_HOME=$1
 }
 
 # The server picks a free display itself (-displayfd), so that parallel runs

@@ -31,17 +31,16 @@ if ! why=$("$repo/scripts/with-simboard" --check 2>&1); then
   exit 77
 fi
 
-# The app's home is the test's own, and its caches (compiled QML, Mesa's and
-# Qt's shaders) those of the end-to-end tests of this build, one folder per
-# user: in a user namespace the app runs as uid 0, whose home (/root) is not
-# the caller's, and nothing outside the build is written or read. Its stderr
-# then holds only what it says itself. The caches are kept across runs: with
-# cold ones every start compiles its shaders anew, slowly on a busy machine.
-private_home "$work/app-home" "${work%/*}/cache-$(id -u)"
+# The app's caches (compiled QML, Mesa's and Qt's shaders) are those of the
+# end-to-end tests of this build, one folder per user: in a user namespace the
+# app runs as uid 0, whose home by /etc/passwd (/root, where Mesa would put its
+# cache) is not the caller's. Its stderr then holds only what it says itself.
+# The caches are kept across runs: with cold ones every start compiles its
+# shaders anew, slowly on a busy machine.
+private_cache "${work%/*}/cache-$(id -u)"
 
-# The board's tree and the app's home go with the run; the logs and
-# screenshots stay.
-trap 'session_stop; rm -rf "$work/board" "$work/app-home"' EXIT
+# The board's tree goes with the run; its log stays.
+trap 'session_stop; rm -rf "$work/board"' EXIT
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND failed"' ERR
 fail() { echo "FAIL: $*"; exit 1; }
 check() { "$checks/e2e-screencheck" "$@"; }
