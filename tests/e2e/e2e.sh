@@ -87,6 +87,20 @@ expect_page() {
 # A swipe or a tab change animates for a moment before the page settles.
 settle() { sleep 1; }
 
+# The three pages of a board holding the sample (-3, 4, 0) x 2000 raw units
+# and a pure tone in bin 20, each picked by its tab and checked from its pixels.
+expect_held_pages() {
+  session_click_tab 0; settle
+  expect_page page1 0 1
+  check lines "$work/page1.png" || fail "page 1: the three series are not all drawn"
+  session_click_tab 1; settle
+  expect_page page2 1 2
+  check pie "$work/page2.png" -3 4 0 || fail "page 2: slices not in the proportions 3/7, 4/7, none"
+  session_click_tab 2; settle
+  expect_page page3 2 3
+  check peak "$work/page3.png" 20 || fail "page 3: no peak at bin 20 over a floor"
+}
+
 # Everything the app wrote to one attribute, in order, escaped as the board logs it.
 written() {
   grep -F "write $1 " "$work/board.log" | sed 's/^write [^ ]* "\(.*\)"$/\1/' | tr -d '\n' || true
@@ -176,15 +190,7 @@ pages)
   # A held sample of (-3, 4, 0) times 2000 raw units, and a pure tone in bin 20.
   start --accel-raw -6000,8000,0 --tone 20,1000
   sleep 5 # ten samples, three spectrum frames
-  session_click_tab 0; settle
-  expect_page page1 0 1
-  check lines "$work/page1.png" || fail "page 1: the three series are not all drawn"
-  session_click_tab 1; settle
-  expect_page page2 1 2
-  check pie "$work/page2.png" -3 4 0 || fail "page 2: slices not in the proportions 3/7, 4/7, none"
-  session_click_tab 2; settle
-  expect_page page3 2 3
-  check peak "$work/page3.png" 20 || fail "page 3: no peak at bin 20 over a floor"
+  expect_held_pages
   ;;
 
 navigation)
@@ -525,15 +531,7 @@ KIOSK
   APP_COMMAND=$work/kiosk run_app
   sleep 5
   alive
-  session_click_tab 0; settle
-  expect_page page1 0 1
-  check lines "$work/page1.png" || fail "page 1: the three series are not all drawn"
-  session_click_tab 1; settle
-  expect_page page2 1 2
-  check pie "$work/page2.png" -3 4 0 || fail "page 2: slices not in the proportions 3/7, 4/7, none"
-  session_click_tab 2; settle
-  expect_page page3 2 3
-  check peak "$work/page3.png" 20 || fail "page 3: no peak at bin 20 over a floor"
+  expect_held_pages
   session_stop
   expect_sequence "$work/board.log" 2
   [ ! -s "$work/app.err" ] || fail "the app reported errors: $(cat "$work/app.err")"

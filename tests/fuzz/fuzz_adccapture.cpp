@@ -30,10 +30,7 @@ Fft::Paths paths;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     Fuzz::initialize(argc, argv);
-    tree = new IioTree;
-    std::atexit([] { delete tree; }); // the temporary files go with a run that ends
-    if (!tree->isValid())
-        Fuzz::fail("no temporary directory");
+    tree = Fuzz::temporaryTree();
     tree->layOut(BoardLayout::adc());
     tree->layOut(BoardLayout::trigger());
     paths = {tree->path(QLatin1String(BoardLayout::triggerDirectory)),

@@ -84,10 +84,7 @@ bool putOddFile(int i, unsigned control, const QString &path)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     Fuzz::initialize(argc, argv);
-    tree = new IioTree;
-    std::atexit([] { delete tree; }); // the temporary files go with a run that ends
-    if (!tree->isValid())
-        Fuzz::fail("no temporary directory");
+    tree = Fuzz::temporaryTree();
     table = tree->table();
     for (int i = 0; i < devices; ++i)
         tree->put(i, QStringLiteral("in_accel_x_raw"), "0\n"); // the directories exist

@@ -1,5 +1,7 @@
 #include "fuzzsupport.h"
 
+#include "iiotree.h"
+
 #include <QCoreApplication>
 #include <QtGlobal>
 
@@ -40,6 +42,16 @@ void fail(const char *what, const QByteArray &detail)
         std::fprintf(stderr, "  %s\n", detail.constData());
     std::fflush(stderr);
     std::abort();
+}
+
+IioTree *temporaryTree()
+{
+    static IioTree *tree = nullptr;
+    tree = new IioTree;
+    std::atexit([] { delete tree; }); // the temporary files go with a run that ends
+    if (!tree->isValid())
+        fail("no temporary directory");
+    return tree;
 }
 
 } // namespace Fuzz

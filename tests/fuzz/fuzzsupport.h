@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+class IioTree;
+
 namespace Fuzz {
 
 // Creates the application object and installs the quiet message handler;
@@ -18,6 +20,9 @@ void initialize(int *argc, char ***argv);
 // Prints "property failed: <what>" with the input's size and aborts, which
 // libFuzzer reports as a crash and saves the input as its reproducer.
 [[noreturn]] void fail(const char *what, const QByteArray &detail = QByteArray());
+
+// A temporary IIO tree for the whole run, removed when the run ends.
+IioTree *temporaryTree();
 
 } // namespace Fuzz
 
