@@ -60,20 +60,32 @@ private_cache() {
 # never collide; 1280x800 at 24 bit holds the 1280x720 window.
 XVFB_PID=
 xvfb_start() {
-  local dir=$1 _
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-  XVFB_PID=$!
-  for _ in $(seq 200); do
-    [ -s "$dir/display" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.05
+  local dir=$1 attempt _
+  # A server that came up but takes no connection (seen on a loaded machine
+  # running many displays at once) is replaced by a new one.
+  for attempt in 1 2 3; do
+    rm -f "$dir/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+    XVFB_PID=$!
+    for _ in $(seq 200); do
+      [ -s "$dir/display" ] && break
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -s "$dir/display" ]; then
+      export DISPLAY=":$(cat "$dir/display")"
+      for _ in $(seq 20); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
+      echo "$STEP_NAME: Xvfb on $DISPLAY takes no connection (attempt $attempt)" >&2
+    else
+      echo "$STEP_NAME: Xvfb did not start (attempt $attempt)" >&2
+      cat "$dir/xvfb.log" >&2
+    fi
+    xvfb_stop
   done
-  if [ ! -s "$dir/display" ]; then
-    echo "$STEP_NAME: Xvfb did not start" >&2
-    cat "$dir/xvfb.log" >&2
-    return 1
-  fi
-  export DISPLAY=":$(cat "$dir/display")"
+  return 1
 }
 
 xvfb_stop() {
