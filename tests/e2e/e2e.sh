@@ -47,8 +47,17 @@ check() { "$checks/e2e-screencheck" "$@"; }
 
 board() { session_board "$work/board" "${BOARD_OPTIONS[@]}" "$@"; }
 run_app() {
-  session_app "$work/board" "${APP_COMMAND:-$app}" "$work/${1:-app}.err"
-  session_window
+  local err=$work/${1:-app}.err
+  session_app "$work/board" "${APP_COMMAND:-$app}" "$err"
+  if ! session_window; then
+    # Seen on a fresh build with every test starting at once: the app could
+    # not reach the display that with-xvfb had just checked. That is the
+    # harness's display, not the app: say so, and start the app once more.
+    grep -q 'could not connect to display' "$err" || fail "the app did not start: $(cat "$err")"
+    echo "note: the app could not connect to $DISPLAY ($(xdpyinfo >/dev/null 2>&1 && echo "which answers xdpyinfo" || echo "which is gone")); starting it again"
+    session_app "$work/board" "${APP_COMMAND:-$app}" "$err"
+    session_window || fail "the app did not start: $(cat "$err")"
+  fi
   wait_drawn
 }
 
