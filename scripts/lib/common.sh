@@ -74,6 +74,9 @@ xvfb_start() {
     done
     if [ -s "$dir/display" ]; then
       export DISPLAY=":$(cat "$dir/display")"
+      # (Where xdpyinfo is missing, as in a fresh root, the server is taken
+      # as it is.)
+      command -v xdpyinfo >/dev/null || return 0
       for _ in $(seq 20); do
         xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.1
