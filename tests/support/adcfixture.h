@@ -19,7 +19,7 @@ struct AdcPaths
     QString characterDevice;
 
     // As a backend's own paths type: {trigger, ADC, character device}.
-    template <typename Paths>
+    template<typename Paths>
     Paths as() const
     {
         return Paths{triggerDirectory, adcDirectory, characterDevice};
@@ -27,12 +27,10 @@ struct AdcPaths
 };
 
 // Where the ADC is in `tree`; `characterDevice` is relative to its root.
-AdcPaths adcPaths(const IioTree &tree,
-                  const QString &characterDevice = QLatin1String(BoardLayout::characterDevice));
+AdcPaths adcPaths(const IioTree &tree, const QString &characterDevice = QLatin1String(BoardLayout::characterDevice));
 
 // Lays the ADC and its trigger out in `tree` and answers where they are.
 // The character device itself is left to the test (a file, a FIFO, ...).
-AdcPaths layOutAdc(const IioTree &tree,
-                   const QString &characterDevice = QLatin1String(BoardLayout::characterDevice));
+AdcPaths layOutAdc(const IioTree &tree, const QString &characterDevice = QLatin1String(BoardLayout::characterDevice));
 
 #endif // ADCFIXTURE_H

@@ -59,8 +59,8 @@ int printLayout(const CommandLine &line)
 // The app's writes as the log shows them: PATH "TEXT".
 int printWrites(const std::string &which)
 {
-    const QVector<BoardLayout::Write> writes =
-        which == "startup" ? BoardLayout::startupWrites() : BoardLayout::captureWrites();
+    const QVector<BoardLayout::Write> writes
+        = which == "startup" ? BoardLayout::startupWrites() : BoardLayout::captureWrites();
     for (const BoardLayout::Write &write : writes) {
         std::cout << BoardModel::appPath(BoardLayout::devicesDirectory + write.path.toStdString()) << " \""
                   << write.text.toStdString() << "\"\n";
@@ -101,8 +101,8 @@ int main(int argc, char **argv)
     if (line.front != "files") {
         std::string why = fuseUnusableReason();
         if (why.empty()) {
-            const int served = runFuseFront(model, root, mayAllowOther(),
-                                            [&] { report("ready " + root + " fuse"); }, &why);
+            const int served = runFuseFront(
+                model, root, mayAllowOther(), [&] { report("ready " + root + " fuse"); }, &why);
             if (served >= 0)
                 return served;
         }
