@@ -168,16 +168,14 @@ session_mounted() {
     /proc/self/mountinfo
 }
 
+# A normal user's FUSE mount: fusermount3 checks the owner in /etc/mtab and
+# refuses where there is none (a fresh debootstrap root); umount(8) finds the
+# owner (user_id=) in the kernel's table and unmounts it as well.
 session_unmount() {
-  local dir=$1 why
-  if [ "$(id -u)" -eq 0 ]; then
-    why=$(umount -l "$dir" 2>&1) || true
-  else
-    why=$(fusermount3 -u -z "$dir" 2>&1) || true
+  local dir=$1 why=
+  if [ "$(id -u)" -ne 0 ]; then
+    why=$(fusermount3 -u -z "$dir" 2>&1) && ! session_mounted "$dir" && return 0
   fi
-  session_mounted "$dir" || return 0
-  if [ "$(id -u)" -ne 0 ] && [ ! -e /etc/mtab ]; then
-    why="fusermount3 unmounts a normal user's mount only where /etc/mtab exists (as root: ln -s ../proc/self/mounts /etc/mtab)"
-  fi
+  why="${why:+$why; }$(umount -l "$dir" 2>&1)" && ! session_mounted "$dir" && return 0
   session_fail "cleanup: the board's mount $dir stays: ${why:-umount failed}"
 }

@@ -46,14 +46,12 @@ private_cache "${E2E_WORK%/*}/cache-$(id -u)"
 # Ends whatever the scenario left running. Its failure is the harness's, and
 # says so: the scenario's own verdict has been printed before it.
 cleanup() {
-  local status=$? why
+  local status=$? log=$E2E_WORK/cleanup.err
   trap - ERR
   harness_probe_stop
-  if ! why=$(session_stop_app 2>&1 && board_stop 2>&1); then
-    echo "cleanup failed after the scenario: ${why#session: }"
-  fi
-  if [ "${#HARNESS_REMOVE[@]}" -gt 0 ] && ! why=$(rm -rf "${HARNESS_REMOVE[@]}" 2>&1); then
-    echo "cleanup failed after the scenario: $why"
+  session_stop_app
+  if ! board_stop 2>"$log" || { [ "${#HARNESS_REMOVE[@]}" -gt 0 ] && ! rm -rf "${HARNESS_REMOVE[@]}" 2>>"$log"; }; then
+    echo "cleanup failed after the scenario: $(sed 's/^session: //' "$log")"
   fi
   exit "$status"
 }
