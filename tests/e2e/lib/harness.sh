@@ -141,8 +141,8 @@ wait_captures() {
 }
 
 # The page is taken as shown once a second screenshot, a moment after the
-# first, agrees with it: a page still sliding in after a swipe or a tap
-# (Qt Quick Controls' snap) differs from one screenshot to the next.
+# first, agrees with it above the plot (title, legend): a page still sliding
+# in after a swipe or a tap (Qt Quick Controls' snap) has moved them.
 harness_page_is() {
   local name=$1 tab=$2 page=$3
   shot "$name-before" 2>/dev/null || return 1
@@ -150,7 +150,7 @@ harness_page_is() {
   HARNESS_PAGE=$(check page "$E2E_WORK/$name-before.png") || true
   [ "$HARNESS_TAB" = "$tab" ] && [ "$HARNESS_PAGE" = "$page" ] || return 1
   shot "$name" 2>/dev/null || return 1
-  ! check moved "$E2E_WORK/$name-before.png" "$E2E_WORK/$name.png" >/dev/null &&
+  check settled "$E2E_WORK/$name-before.png" "$E2E_WORK/$name.png" >/dev/null &&
     [ "$(check tab "$E2E_WORK/$name.png")" = "$tab" ] && [ "$(check page "$E2E_WORK/$name.png")" = "$page" ]
 }
 
