@@ -11,6 +11,7 @@
 #   app_alive                     fails when the app has exited
 #   app_stop_with SIGNAL          sends SIGNAL and waits; APP_STATUS: its exit status
 #   app_err [NAME]                prints the path of the app's stderr file
+#   stop_all                      ends the app, then the board (its log stays)
 #   E2E_APP_COMMAND               the command app_start runs (an array; the app by default)
 #   remove_at_exit PATH           PATH is removed when the scenario ends
 # Waits (each fails after its timeout naming what it waited for)
@@ -21,6 +22,7 @@
 #   wait_captures COUNT                  until COUNT more captures follow this call
 #   wait_page NAME TAB PAGE              until a screenshot NAME.png shows TAB selected and PAGE
 #   show_page TAB                        clicks TAB, waits until its page shows (shot pageN.png)
+#   show_held_pages                      each page of a HELD_BOARD board, checked from its pixels
 #   wait_shot NAME WHAT CHECK [ARGS...]  until a screenshot NAME.png passes e2e-screencheck CHECK
 #   wait_moved NAME BEFORE               until a screenshot NAME.png differs from BEFORE's plot
 #   wait_still NAME                      until two screenshots a tick apart show the same plot
@@ -37,10 +39,14 @@
 #   skip REASON                          the scenario is skipped (exit 77)
 # Helpers
 #   writes [LOG]       every write the board saw, one a line: PATH "BYTES"
+#   last_write_is TEXT true when the board's last write is TEXT
+#   lines_about FILE [NAME]  how many lines of the app's stderr name FILE
 #   refused [LOG]      the board's answers that were not "ok"
 #   needs_answers      skips the scenario where the board cannot answer as the kernel does
 #   shot NAME          saves the window as NAME.png in the work folder
 #   board_file NAME    where this shell reaches the board's file IIO[NAME] (see target_layout)
+#   STALL_BOUND_MS     the longest a click may wait for the window while the ADC fails
+#   HELD_BOARD         board options: a held sample (-3, 4, 0) x 2000 and a tone in bin 20
 
 # The longest the window may take to answer a click while the ADC fails or
 # never delivers. A capture that waited for the ADC without a bound would
