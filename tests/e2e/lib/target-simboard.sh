@@ -16,7 +16,9 @@
 #   board_path KERNEL_PATH        prints where this shell reaches KERNEL_PATH of the board
 #   board_log                     prints the file holding the board's log (writes, answers, reads)
 #   board_unplug DEVICE...        unbinds the devices' drivers (iio:deviceN names)
-#   board_plug DEVICE...          binds them again (and reads the layout again)
+#   board_plug DEVICE... [at INDEX]
+#                                 binds them again (and reads the layout again)
+#   board_move DEVICE INDEX       unbinds and binds DEVICE again as iio:deviceINDEX
 #   board_fail PATH ERRNO         makes the attribute at PATH (the app's path) fail (e.g. EIO)
 #   board_return PATH BYTES       makes it read as BYTES (C escapes)
 #   board_heal PATH               gives it back its own answers
@@ -83,6 +85,7 @@ board_log() { echo "$E2E_BOARD_ROOT.log"; }
 
 board_unplug() { session_control unplug "$@"; }
 board_plug() { session_control plug "$@" && board_read_layout; }
+board_move() { session_control move "$1" "$2" && board_read_layout; }
 board_fail() { session_control fail "$1" "$2"; }
 board_return() { session_control return "$1" "$2"; }
 board_heal() { session_control heal "$1"; }
