@@ -11,6 +11,9 @@ app_alive
 app_stop_with KILL
 [ "$(cat "$(board_file adc_buffer_enable)")" = 1 ] || fail "the first instance did not leave the buffer enabled"
 first=$(grep -c '^write ' "$(board_log)")
+# The second instance finds the abandoned buffer full.
+buffer_full() { [ "$(cat "$(board_file adc_buffer_data_available)")" = "$(cat "$(board_file adc_buffer_length)")" ]; }
+wait_until 10 "the abandoned buffer to fill up" buffer_full
 
 app_start second
 wait_writes $((first + ${#START_SEQUENCE[@]} + 2 * ${#CAPTURE_SEQUENCE[@]}))
