@@ -256,7 +256,8 @@ harness_probe_stop() {
 }
 
 # The stall probe clicks two tabs in turn and times each until the screen
-# shows it selected, from before COMMAND starts until it has ended.
+# shows it selected, from before COMMAND starts until it has ended (SIGTERM
+# ends it; its own limit, 100 s, is beyond any scenario's).
 assert_responsive() {
   local bound=$1 x y w h status=0 longest
   shift
