@@ -14,7 +14,8 @@ measure() {
   wait_until 30 "a first poll of the raw files" polls_reach 1
   assert_responsive 3000 twelve_polls
   app_alive
-  stall=$(awk -f "$E2E_REPO/tests/e2e/lib/poll-stall.awk" "$(board_log)")
+  stall=$(awk -v x="${IIO[accelerometer_x_raw]}" -v z="${IIO[accelerometer_z_raw]}" \
+    -f "$E2E_REPO/tests/e2e/lib/poll-stall.awk" "$(board_log)")
   [ -n "$stall" ] || fail "$label: no poll of the three raw files was seen"
   echo "$label: GUI-thread stall per poll (raw reads, board side): $stall"
   worst=$(sed -n 's/.*longest \([0-9]*\).*/\1/p' <<<"$stall")
