@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // e2e-screencheck: checks on screenshots of the dashboard's window (PNG,
 // 1280x720). Each command prints what it measured and exits 0 when the
 // check holds, 1 when it does not.
@@ -8,6 +9,10 @@
 //   pie IMG X Y Z      page 2: slice areas in the proportions |X| : |Y| : |Z|
 //   peak IMG BIN       page 3: the line peaks at BIN's place, the rest near the floor
 //   moved IMG1 IMG2    the plot areas of the two differ
+//   settled IMG1 IMG2  the bands above the plot (title, legend) are the same: the page
+//                      is not sliding (a page moving in or out shifts them)
+
+#include "tabbar.h"
 
 #include <QColor>
 #include <QImage>
@@ -54,14 +59,13 @@ bool load(const QString &path, QImage *image)
     return !image->isNull();
 }
 
-// The tab bar fills the bottom 40 pixels: light behind the selected tab,
-// dark behind the others.
+// The tab bar is the window's footer: light behind the selected tab, dark
+// behind the others.
 int selectedTab(const QImage &image)
 {
     int selected = -1;
-    for (int i = 0; i < 3; ++i) {
-        const QColor c(image.pixel(image.width() * i / 3 + 8, image.height() - 4));
-        if (c.lightness() > 160) {
+    for (int i = 0; i < TabBar::count; ++i) {
+        if (TabBar::isSelectedColour(image.pixel(TabBar::probePoint(image.rect(), i)))) {
             if (selected >= 0)
                 return -1;
             selected = i;
@@ -74,7 +78,7 @@ int selectedTab(const QImage &image)
 // the first series colour only; page 2 in the pie's shades.
 int pageShown(const QImage &image)
 {
-    const QRect content(0, 0, image.width(), image.height() - 45);
+    const QRect content(0, 0, image.width(), image.height() - TabBar::height - 5);
     if (count(image, content, seriesColours[1], 12) > 20 && count(image, content, seriesColours[2], 12) > 20)
         return 1;
     if (count(image, content, seriesColours[0], 12) > 20)
@@ -172,9 +176,24 @@ int checkMoved(const QImage &a, const QImage &b)
     return differing >= 50 ? 0 : 1;
 }
 
+int checkSettled(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size()) {
+        std::printf("the screenshots differ in size\n");
+        return 1;
+    }
+    const QRect header(0, 0, a.width(), plotBand(a).top());
+    int differing = 0;
+    for (int y = header.top(); y <= header.bottom(); ++y)
+        for (int x = header.left(); x <= header.right(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    std::printf("%d pixels above the plot differ\n", differing);
+    return differing == 0 ? 0 : 1;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: e2e-screencheck tab|page|lines IMG | pie IMG X Y Z | peak IMG BIN | moved IMG1 IMG2\n");
+    std::fprintf(stderr, "usage: e2e-screencheck tab|page|lines IMG | pie IMG X Y Z | peak IMG BIN | moved|settled IMG1 IMG2\n");
     return 2;
 }
 
@@ -210,11 +229,11 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("peak") && args.size() == 3)
         return checkPeak(image, args.at(2).toInt());
-    if (command == QLatin1String("moved") && args.size() == 3) {
+    if ((command == QLatin1String("moved") || command == QLatin1String("settled")) && args.size() == 3) {
         QImage other;
         if (!load(args.at(2), &other))
             return 1;
-        return checkMoved(image, other);
+        return command == QLatin1String("moved") ? checkMoved(image, other) : checkSettled(image, other);
     }
     return usage();
 }
