@@ -29,8 +29,10 @@ public:
     // The board's: "trigger0", "iio:device0" and "/dev/iio:device0".
     static Paths boardPaths();
 
-    // How long one frame is waited for at most before the capture counts as
-    // failed, so that a silent ADC never stalls the GUI thread.
+    // How long one frame is waited for at most, while the buffer could not
+    // be stopped and scans may still come, before the capture counts as
+    // failed, so that a silent ADC never stalls the GUI thread. A stopped
+    // buffer is read without waiting.
     static constexpr int frameTimeoutMs = 100;
     static constexpr int frameSamples = 256;
     static constexpr int frameBytes = 2 * frameSamples;
@@ -53,7 +55,19 @@ private:
     void configure(const QString &path, const QByteArray &bytes);
     void restart();
     bool writeEnable(const QByteArray &bytes);
-    bool readFrame(uint8_t *frame, QString *error);
+    // What one frame's reads gave.
+    struct Frame
+    {
+        int got = 0;
+        bool ended = false; // the device said end of file
+        QString error;
+    };
+    bool readFrame(uint8_t *frame, bool stopped, QString *error);
+    // One read(2) into the rest of the frame; false when no more is to come
+    // now (nothing queued, end of file or an error).
+    static bool readSome(int fd, uint8_t *frame, Frame *read);
+    static void drain(int fd, uint8_t *frame, Frame *read);
+    static void waitFor(int fd, uint8_t *frame, Frame *read);
 
     // The character device is opened for each capture as a plain
     // non-blocking descriptor (QFile cannot open one, and wrapping one costs

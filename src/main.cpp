@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     // samples, and the backend is published as null.
     std::unique_ptr<Lsm6ds3Accelerometer> accelerometer;
     if (lsm6dsAccelIndex >= 0)
-        accelerometer = std::make_unique<Lsm6ds3Accelerometer>(500, devName.at(lsm6dsAccelIndex), nullptr);
+        accelerometer = std::make_unique<Lsm6ds3Accelerometer>(500, devName.at(lsm6dsAccelIndex), devName, nullptr);
     else
         qCWarning(lcIio).noquote() << noAccelerometerMessage(devName);
 

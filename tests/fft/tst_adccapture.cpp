@@ -1,6 +1,7 @@
 // The ADC capture on its own, on the board's ADC tree with a fake character
-// device: the frame's bytes reach the caller's buffer unchanged, and a device
-// that never delivers ends the capture within its bound.
+// device: the frame's bytes reach the caller's buffer unchanged, a stopped
+// buffer is read without waiting, and a device that never delivers while the
+// buffer runs ends the capture within its bound.
 
 #include "adccapture.h"
 #include "iiotree.h"
@@ -19,7 +20,8 @@ class TestAdcCapture : public QObject
 
 private slots:
     void frameReachesCallersBuffer();
-    void silentDeviceWaitIsBounded();
+    void silentDevice_data();
+    void silentDevice();
 
 private:
     static AdcCapture::Paths paths(const IioTree &tree)
@@ -54,17 +56,44 @@ void TestAdcCapture::frameReachesCallersBuffer()
     QCOMPARE(messages.lines(), QStringList());
 }
 
-void TestAdcCapture::silentDeviceWaitIsBounded()
+void TestAdcCapture::silentDevice_data()
 {
-    // A FIFO held open by a writer that never writes: the capture must give
-    // up after its 100 ms bound. Asserted here with room for a loaded
-    // machine: under 1000 ms, where an unbounded read would never return.
+    // A FIFO held open by a writer that has written `queued` bytes and
+    // writes no more stands for the character device.
+    QTest::addColumn<bool>("stops");      // "buffer/enable" takes the "0"
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("waits");      // the bound is waited out
+    // A stopped buffer gets no new scan: what it kept is read at once, and
+    // the frame is short, with no wait.
+    QTest::newRow("stopped, empty") << true << 0 << "short read (0 of 512 bytes)" << false;
+    QTest::newRow("stopped, 100 bytes kept") << true << 100 << "short read (100 of 512 bytes)" << false;
+    // A buffer that would not stop may still fill: the wait stays, bounded.
+    QTest::newRow("running, empty") << false << 0 << "no whole frame within 100 ms (0 of 512 bytes)" << true;
+    QTest::newRow("running, 100 bytes") << false << 100 << "no whole frame within 100 ms (100 of 512 bytes)"
+                                        << true;
+}
+
+void TestAdcCapture::silentDevice()
+{
+    QFETCH(bool, stops);
+    QFETCH(int, queued);
+    QFETCH(QString, reason);
+    QFETCH(bool, waits);
     IioTree tree;
     layOut(tree);
+    if (!stops) {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("needs /dev/full to stand for a buffer/enable that refuses every value");
+        tree.remove(0, "buffer/enable");
+        QVERIFY(QFile::link("/dev/full", tree.path("iio:device0/buffer/enable")));
+    }
     const QByteArray device = QFile::encodeName(tree.path(BoardLayout::characterDevice));
     QCOMPARE(::mkfifo(device.constData(), 0600), 0);
     const int writer = ::open(device.constData(), O_RDWR | O_NONBLOCK);
     QVERIFY(writer >= 0);
+    const QByteArray bytes(queued, '\x11');
+    QCOMPARE(::write(writer, bytes.constData(), size_t(queued)), ssize_t(queued));
 
     MessageCollector messages;
     AdcCapture capture(paths(tree));
@@ -74,9 +103,12 @@ void TestAdcCapture::silentDeviceWaitIsBounded()
     QVERIFY(!capture.capture(buffer));
     const qint64 elapsed = took.elapsed();
     qInfo("one capture on a silent device took %lld ms (bound %d ms)", elapsed, AdcCapture::frameTimeoutMs);
-    QVERIFY2(elapsed >= AdcCapture::frameTimeoutMs - 5, qPrintable(QString::number(elapsed)));
+    // Only the lower bound is timed (a busy machine makes waits longer,
+    // never shorter); an unbounded read would never return at all.
+    if (waits)
+        QVERIFY2(elapsed >= AdcCapture::frameTimeoutMs - 5, qPrintable(QString::number(elapsed)));
     QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(messages.count("no whole frame within 100 ms"), 1);
+    QCOMPARE(messages.count(tree.path(BoardLayout::characterDevice) + ": " + reason), 1);
     ::close(writer);
 }
 
