@@ -28,8 +28,11 @@ public:
         emit doAddSample(time, accX, accY, accZ);
     }
 
+    Q_INVOKABLE void health(bool failing, const QDateTime &since) { emit doHealthChanged(failing, since); }
+
 signals:
     void doAddSample(QDateTime time, float accX, float accY, float accZ);
+    void doHealthChanged(bool failing, QDateTime since);
 };
 
 class StandInFft : public QObject
@@ -50,9 +53,12 @@ public:
             emit doAddPoint(point.toDouble());
     }
 
+    Q_INVOKABLE void health(bool failing, const QDateTime &since) { emit doHealthChanged(failing, since); }
+
 signals:
     void doPointsCollected(double max);
     void doAddPoint(double point);
+    void doHealthChanged(bool failing, QDateTime since);
 };
 
 #endif // STANDINS_H
