@@ -9,6 +9,7 @@
 //   pie IMG X Y Z      page 2: slice areas in the proportions |X| : |Y| : |Z|
 //   peak IMG BIN       page 3: the line peaks at BIN's place, the rest near the floor
 //   moved IMG1 IMG2    the plot areas of the two differ
+//   notice IMG         a page's health notice shows over its chart (its fill near the top)
 
 #include "tabbar.h"
 
@@ -174,9 +175,26 @@ int checkMoved(const QImage &a, const QImage &b)
     return differing >= 50 ? 0 : 1;
 }
 
+// The health notice: a pale amber box centred near the top of the page,
+// below the chart's title.
+const QRgb noticeFill = 0xffe9a8;
+
+int checkNotice(const QImage &image)
+{
+    const int w = image.width(), h = image.height();
+    const QRect band(w / 4, h * 3 / 100, w / 2, h * 14 / 100);
+    int filled = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x)
+            filled += near(image.pixel(x, y), noticeFill, 6);
+    }
+    std::printf("%d pixels of the notice's fill near the top\n", filled);
+    return filled >= 1000 ? 0 : 1;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: e2e-screencheck tab|page|lines IMG | pie IMG X Y Z | peak IMG BIN | moved IMG1 IMG2\n");
+    std::fprintf(stderr, "usage: e2e-screencheck tab|page|lines IMG | pie IMG X Y Z | peak IMG BIN | moved IMG1 IMG2 | notice IMG\n");
     return 2;
 }
 
@@ -212,6 +230,8 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("peak") && args.size() == 3)
         return checkPeak(image, args.at(2).toInt());
+    if (command == QLatin1String("notice") && args.size() == 2)
+        return checkNotice(image);
     if (command == QLatin1String("moved") && args.size() == 3) {
         QImage other;
         if (!load(args.at(2), &other))
