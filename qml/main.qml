@@ -22,8 +22,9 @@ ApplicationWindow {
         objectName: "healthNotice"
         visible: failing
         text: failing ? qsTr("No %1 data since %2").arg(source).arg(Qt.formatTime(since, "hh:mm:ss")) : ""
+        // Over the top of the plot, below the title and the legend.
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 44
+        y: 112
         z: 1
         padding: 8
         font.pixelSize: 20

@@ -6,7 +6,7 @@
 //   probe: health T SOURCE failing SINCE | flowing
 //                                   every health change (SINCE in ms too)
 //   probe: gap T D                  the GUI thread gave no turn to a 5 ms
-//                                   timer for D ms (D of 40 or more)
+//                                   timer for D ms (D of 20 or more)
 // The app runs on as usual.
 
 #include "fft.h"
@@ -45,11 +45,29 @@ qint64 now()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-void health(const char *source, bool failing, const QDateTime &since)
+// Tells a backend's health changes; connected by name, so that the probe
+// also builds with backends that have no such signal (which then say nothing).
+class HealthRelay : public QObject
 {
-    say(failing ? QStringLiteral("health %1 %2 failing %3").arg(now()).arg(source).arg(since.toMSecsSinceEpoch())
-                : QStringLiteral("health %1 %2 flowing").arg(now()).arg(source));
-}
+    Q_OBJECT
+
+public:
+    HealthRelay(QObject *backend, const char *source) : QObject(backend), source(source)
+    {
+        if (backend->metaObject()->indexOfSignal("doHealthChanged(bool,QDateTime)") >= 0)
+            connect(backend, SIGNAL(doHealthChanged(bool, QDateTime)), this, SLOT(changed(bool, QDateTime)));
+    }
+
+private slots:
+    void changed(bool failing, const QDateTime &since)
+    {
+        say(failing ? QStringLiteral("health %1 %2 failing %3").arg(now()).arg(source).arg(since.toMSecsSinceEpoch())
+                    : QStringLiteral("health %1 %2 flowing").arg(now()).arg(source));
+    }
+
+private:
+    const char *source;
+};
 
 void listen()
 {
@@ -58,12 +76,10 @@ void listen()
                          [](const QDateTime &, float x, float y, float z) {
                              say(QStringLiteral("sample %1 %2 %3 %4").arg(now()).arg(x).arg(y).arg(z));
                          });
-        QObject::connect(accelerometer, &Lsm6ds3Accelerometer::doHealthChanged,
-                         [](bool failing, const QDateTime &since) { health("accelerometer", failing, since); });
+        new HealthRelay(accelerometer, "accelerometer");
     }
     if (auto *fft = qobject_cast<Fft *>(published("fftBackend")))
-        QObject::connect(fft, &Fft::doHealthChanged,
-                         [](bool failing, const QDateTime &since) { health("adc", failing, since); });
+        new HealthRelay(fft, "adc");
 
     auto *ticker = new QTimer(QCoreApplication::instance());
     static QElapsedTimer last;
@@ -71,7 +87,7 @@ void listen()
     ticker->setTimerType(Qt::PreciseTimer);
     QObject::connect(ticker, &QTimer::timeout, [] {
         const qint64 gap = last.restart();
-        if (gap >= 40)
+        if (gap >= 20)
             say(QStringLiteral("gap %1 %2").arg(now()).arg(gap));
     });
     ticker->start(5);
@@ -85,3 +101,5 @@ void armSampleProbe()
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(armSampleProbe)
+
+#include "sampleprobe.moc"

@@ -9,7 +9,7 @@
 //   pie IMG X Y Z      page 2: slice areas in the proportions |X| : |Y| : |Z|
 //   peak IMG BIN       page 3: the line peaks at BIN's place, the rest near the floor
 //   moved IMG1 IMG2    the plot areas of the two differ
-//   notice IMG         a page's health notice shows over its chart (its fill near the top)
+//   notice IMG         a page's health notice shows over its chart (its fill over the plot's top)
 
 #include "tabbar.h"
 
@@ -175,20 +175,20 @@ int checkMoved(const QImage &a, const QImage &b)
     return differing >= 50 ? 0 : 1;
 }
 
-// The health notice: a pale amber box centred near the top of the page,
-// below the chart's title.
+// The health notice: a pale amber box centred over the top of the plot,
+// below the chart's title and legend.
 const QRgb noticeFill = 0xffe9a8;
 
 int checkNotice(const QImage &image)
 {
     const int w = image.width(), h = image.height();
-    const QRect band(w / 4, h * 3 / 100, w / 2, h * 14 / 100);
+    const QRect band(w / 4, h * 10 / 100, w / 2, h * 15 / 100);
     int filled = 0;
     for (int y = band.top(); y <= band.bottom(); ++y) {
         for (int x = band.left(); x <= band.right(); ++x)
             filled += near(image.pixel(x, y), noticeFill, 6);
     }
-    std::printf("%d pixels of the notice's fill near the top\n", filled);
+    std::printf("%d pixels of the notice's fill over the top of the plot\n", filled);
     return filled >= 1000 ? 0 : 1;
 }
 
