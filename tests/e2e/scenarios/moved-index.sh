@@ -10,14 +10,14 @@ show_page 0
 wait_shot page1 "all three series drawn" lines
 moved=$IIO_DEVICES/iio:device3
 board_unplug "$ACCEL_DEVICE"
-wait_stderr "^iio-dashboard: accelerometer lost: $ACCEL/ "
+wait_stderr "^iio-dashboard: .*$ACCEL/"
 wait_still lost
 board_command "plug lsm6ds3_accel at iio:device3"
-wait_stderr "^iio-dashboard: accelerometer found again at $moved/$"
 wait_log "^write $moved/sampling_frequency \"416\"$"
 wait_moved found lost
 app_alive
 cat "$(app_err)"
+grep -q "^iio-dashboard: accelerometer found again at $moved/$" "$(app_err)" || fail "no line saying where it was found"
 [ "$(grep -c "accelerometer lost" "$(app_err)")" = 1 ] || fail "expected one \"lost\" line"
 [ "$(grep -c "accelerometer found again" "$(app_err)")" = 1 ] || fail "expected one \"found again\" line"
 assert_stderr_only "^iio-dashboard: accelerometer (lost: $ACCEL/ |found again at $moved/$)"

@@ -3,8 +3,8 @@
 # buffer, and a stopped buffer gets no new scan, so the capture must not wait
 # for one on the GUI thread. The probe app reports every turn of the event
 # loop that came 20 ms or more late; the longest before and after the ADC
-# falls silent are told, and stalls of the frame bound (100 ms) must come no
-# more often while it is silent than while it was not.
+# falls silent are told, and stalls of the frame bound (100 ms) must not
+# come with the silent captures.
 # e2e-app: startup_samples
 board_start
 needs_answers
@@ -17,7 +17,7 @@ silent=$(date +%s%3N)
 board_adc stop
 wait_stderr "^iio-dashboard: $ADC_CHARDEV: "
 from=$(date +%s%3N)
-wait_captures 4
+wait_captures 6
 end=$(date +%s%3N)
 app_alive
 gaps() { awk -v from="$1" -v to="$2" -v bound="${3:-0}" '
@@ -29,7 +29,9 @@ read -r slowBefore _ < <(gaps "$start" "$silent" 100)
 read -r slowAfter _ < <(gaps "$from" "$end" 100)
 said() { if [ "$1" = 0 ]; then echo "under 20 ms"; else echo "$1 ms"; fi; }
 echo "longest GUI gap with the ADC working: $(said "$longestBefore") ($slowBefore of 100 ms or more in 4 captures)"
-echo "longest GUI gap with the ADC silent:  $(said "$longestAfter") ($slowAfter of 100 ms or more in 4 captures)"
+echo "longest GUI gap with the ADC silent:  $(said "$longestAfter") ($slowAfter of 100 ms or more in 6 captures)"
 grep -v '^probe: ' "$(app_err)"
-[ "$slowAfter" -lt $((slowBefore + 4)) ] ||
-  fail "the GUI thread stalled 100 ms or more $slowAfter times in 4 silent captures ($slowBefore before)"
+# A capture that waits out its bound stalls at every capture; a busy
+# machine may add a stall now and then, in both phases alike.
+[ "$slowAfter" -lt $((slowBefore + 2)) ] ||
+  fail "the GUI thread stalled 100 ms or more $slowAfter times in 6 silent captures ($slowBefore in 4 before)"
