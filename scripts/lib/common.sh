@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shell helpers shared by the scripts, .ci/run and the end-to-end tests: one
 # place for the step reports and their times, the run-time and cache
 # folders, the private Xvfb display and the skipped-tests line. Source it
@@ -16,8 +17,23 @@
 #   run_ctest BUILD [ARGS...]   ctest --test-dir BUILD ARGS, then the line skip_report prints; fails
 #                               on a failed test, and on a skipped one when IIO_TESTS_NO_SKIP=1
 #   skip_report JUNIT           one line on how many tests CTest skipped and why; returns 1 if any
+#   build_dir [NAME]            the build folder: BUILD_DIR if set, else NAME (default: build) for
+#                               Qt 5 and NAME-qt6 for QT_MAJOR_VERSION=6
+#   os_release FIELD            a field of /etc/os-release (VERSION_CODENAME: bookworm, trixie)
 
 STEP_NAME=${STEP_NAME:-$(basename "$0")}
+
+build_dir() {
+  local name=${1:-build} qt=${QT_MAJOR_VERSION:-5}
+  if [ -n "${BUILD_DIR:-}" ]; then echo "$BUILD_DIR"
+  elif [ "$qt" = 5 ]; then echo "$name"
+  else echo "$name-qt$qt"
+  fi
+}
+
+os_release() {
+  sed -n "s/^$1=//p" /etc/os-release | tr -d '"'
+}
 
 step() { echo "$STEP_NAME: $*"; }
 
