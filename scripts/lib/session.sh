@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shell helpers shared by scripts/demo and the end-to-end tests: a simulated
 # board, the dashboard on it (or on the real devices), its window on the X
 # display, the tab bar driven with real input events, and screenshots.

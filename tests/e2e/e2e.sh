@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One end-to-end scenario: the built dashboard, unchanged, on a simulated
 # board shown at the kernel's IIO paths (scripts/with-simboard), on the X
 # display this runs on (CTest starts it under scripts/with-xvfb).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // e2e-screencheck: checks on screenshots of the dashboard's window (PNG,
 // 1280x720). Each command prints what it measured and exits 0 when the
 // check holds, 1 when it does not.

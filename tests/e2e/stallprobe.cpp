@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // e2e-stallprobe: measures how long the dashboard's GUI thread takes to
 // answer input. For SECONDS it clicks the tabs "Accelerometer" and
 // "Pie Chart" in turn (real X input, through xdotool) and watches the

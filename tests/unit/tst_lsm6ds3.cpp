@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The accelerometer and gyroscope backends on a temporary IIO device tree.
 
 #include "iiotree.h"
