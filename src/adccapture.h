@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef ADCCAPTURE_H
 #define ADCCAPTURE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lsm6ds3accelerometer.h"
 
 #include "discovery.h"

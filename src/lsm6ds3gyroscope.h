@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef LSM6DS3GYROSCOPE_H
 #define LSM6DS3GYROSCOPE_H
 

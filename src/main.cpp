@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: finds the accelerometer among the board's IIO devices, creates
 // the backends, publishes them to the QML scene and runs the event loop.
 

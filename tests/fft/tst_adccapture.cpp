@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ADC capture on its own, on the board's ADC tree with a fake character
 // device: the frame's bytes reach the caller's buffer unchanged, a stopped
 // buffer is read without waiting, and a device that never delivers while the

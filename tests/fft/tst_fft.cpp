@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ADC capture backend on a fixture tree: its configuration writes, the
 // spectrum of known frames, and captures that must emit nothing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three-axis channel on its own, on a fixture device laid out from the
 // board's description: which file feeds which axis, the order of its file
 // accesses, and both channel prefixes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain-file front: for where FUSE cannot be mounted. The board's tree
 // as ordinary files and directories, the values rewritten in place as they
 // change, and the app's writes seen afterwards through inotify.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // iio-simboard: the board's IIO devices, simulated, for running and testing
 // the dashboard on machines without the hardware.
 

@@ -40,6 +40,7 @@
 #   refused [LOG]      the board's answers that were not "ok"
 #   needs_answers      skips the scenario where the board cannot answer as the kernel does
 #   shot NAME          saves the window as NAME.png in the work folder
+#   board_file NAME    where this shell reaches the board's file IIO[NAME] (see target_layout)
 
 # The longest the window may take to answer a click while the ADC fails or
 # never delivers. A capture that waited for the ADC without a bound would
@@ -94,6 +95,11 @@ harness_on_err() {
 check() { "$E2E_CHECKS/e2e-screencheck" "$@"; }
 
 shot() { session_shot "$E2E_WORK/$1.png"; }
+
+board_file() {
+  [ -n "${IIO[$1]:-}" ] || fail "the board's layout has no $1"
+  board_path "${IIO[$1]}"
+}
 
 needs_answers() {
   board_gives_answers && return 0
