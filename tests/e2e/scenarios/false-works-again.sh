@@ -6,10 +6,10 @@ board_start
 needs_answers
 board_fail "$ADC_DEVICE/scan_elements/in_voltage5_en" EINVAL
 app_start
-wait_log "^answer $ADC/buffer/enable .*EINVAL" 4
-wait_stderr "^iio-dashboard: $ADC/buffer/enable: cannot write \"1\": Invalid argument$"
+wait_log "^answer ${IIO[adc]}/buffer/enable .*EINVAL" 4
+wait_stderr "^iio-dashboard: ${IIO[adc]}/buffer/enable: cannot write \"1\": Invalid argument$"
 app_alive
 cat "$(app_err)"
-grep -c "^answer $ADC/buffer/enable .*: ok" "$(board_log)" | sed 's/^/"0" accepted: /'
-grep -q -F "$ADC/buffer/enable: works again" "$(app_err)" && fail "buffer/enable said to work again while it refuses \"1\""
-assert_lines_about "$ADC/buffer/enable" 1
+grep -c "^answer ${IIO[adc]}/buffer/enable .*: ok" "$(board_log)" | sed 's/^/"0" accepted: /'
+grep -q -F "${IIO[adc]}/buffer/enable: works again" "$(app_err)" && fail "buffer/enable said to work again while it refuses \"1\""
+assert_lines_about "${IIO[adc]}/buffer/enable" 1

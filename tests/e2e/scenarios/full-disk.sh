@@ -5,7 +5,7 @@
 full=$E2E_WORK/full-cache
 mkdir -p "$full"
 export XDG_CACHE_HOME=$full
-# shellcheck disable=SC2016 # (the inner shell expands its own variables)
+# shellcheck disable=SC2016,SC2034 # (the inner shell expands its own variables; app_start runs it)
 E2E_APP_COMMAND=(sh -c 'mount -t tmpfs -o size=64k full-cache "$XDG_CACHE_HOME" || exit 99
   dd if=/dev/zero of="$XDG_CACHE_HOME/fill" bs=4k 2>/dev/null
   exec "$0" "$@"' "$E2E_APP")

@@ -15,7 +15,7 @@ start=$(date +%s%3N)
 wait_captures 4
 silent=$(date +%s%3N)
 board_adc stop
-wait_stderr "^iio-dashboard: $ADC_CHARDEV: "
+wait_stderr "^iio-dashboard: ${IIO[adc_device]}: "
 from=$(date +%s%3N)
 wait_captures 6
 end=$(date +%s%3N)
