@@ -26,7 +26,29 @@ AdcCapture::AdcCapture(const Paths &paths)
       adcEnableFile(new QFile(paths.adcDirectory + QLatin1String("buffer/enable"))),
       adcEnableNativePath(QFile::encodeName(adcEnableFile->fileName()))
 {
+    if (Iio::readAttribute(paths.adcDirectory + QLatin1String("name"), &adcName))
+        adcName = adcName.trimmed();
     configure();
+}
+
+bool AdcCapture::stillTheAdc()
+{
+    if (adcName.isEmpty())
+        return true;
+    QString name;
+    if (!Iio::readAttribute(paths.adcDirectory + QLatin1String("name"), &name))
+        return false; // gone: its files have gone too
+    name = name.trimmed();
+    if (name == adcName) {
+        toldOther = false;
+        return true;
+    }
+    if (!toldOther)
+        qCWarning(lcIio).noquote() << QStringLiteral("%1 holds another device (\"%2\", not \"%3\"): "
+                                                     "nothing is written to it until the ADC is back")
+                                          .arg(paths.adcDirectory, name, adcName);
+    toldOther = true;
+    return false;
 }
 
 void AdcCapture::configure()
@@ -56,6 +78,8 @@ AdcCapture::~AdcCapture()
 
 bool AdcCapture::capture(uint8_t *frame)
 {
+    if (checkName && !stillTheAdc())
+        return false;
     // The buffer is stopped while the frame is read, so that the read gets
     // the samples kept so far rather than waiting for new ones.
     const bool stopped = writeEnable(QByteArrayLiteral("0"));
@@ -63,6 +87,7 @@ bool AdcCapture::capture(uint8_t *frame)
     const bool whole = readFrame(frame, stopped, &error);
     restart();
 
+    checkName = !whole;
     if (!whole) {
         outages.failed(rawAdcPath, error);
         return false;

@@ -48,10 +48,14 @@ public:
 
     // Stops the buffer, reads one whole frame (frameBytes bytes, unsigned
     // little-endian 16-bit words) into `frame`, and starts the buffer again.
-    // False, with the reason reported, when no whole frame came.
+    // False, with the reason reported, when no whole frame came. After a
+    // capture that failed, the ADC's "name" is checked before anything is
+    // written to its directory again: another device that took its index
+    // is left alone.
     bool capture(uint8_t *frame);
 
 private:
+    bool stillTheAdc();
     void configure();
     void configure(const QString &path, const QByteArray &bytes);
     void restart();
@@ -80,6 +84,9 @@ private:
     // that a capture allocates nothing.
     QFile *adcEnableFile;
     QByteArray adcEnableNativePath;
+    QString adcName;          // what the ADC's "name" said at start (empty: unknown)
+    bool checkName = false;   // from a failed capture until a whole one
+    bool toldOther = false;   // another device in the ADC's place was told about
     Iio::OutageLog outages;
 };
 

@@ -7,6 +7,8 @@
 //                                   every health change (SINCE in ms too)
 //   probe: gap T D                  the GUI thread gave no turn to a 5 ms
 //                                   timer for D ms (D of 20 or more)
+//   probe: capture T D              one capture of the spectrum backend (its
+//                                   timer's tick, emissions included) took D ms
 // The app runs on as usual.
 
 #include "fft.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -44,6 +47,33 @@ qint64 now()
 {
     return QDateTime::currentMSecsSinceEpoch();
 }
+
+// Times each tick of the spectrum backend's own timer: from the timer's
+// event (seen first here) to the end of its timeout() signal (this probe's
+// slot is connected after the backend's).
+class CaptureTimer : public QObject
+{
+public:
+    explicit CaptureTimer(QTimer *timer) : QObject(timer)
+    {
+        timer->installEventFilter(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (clock.isValid())
+                say(QStringLiteral("capture %1 %2").arg(now()).arg(double(clock.nsecsElapsed()) / 1e6, 0, 'f', 1));
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            clock.start();
+        return false;
+    }
+
+private:
+    QElapsedTimer clock;
+};
 
 // Tells a backend's health changes; connected by name, so that the probe
 // also builds with backends that have no such signal (which then say nothing).
@@ -78,8 +108,11 @@ void listen()
                          });
         new HealthRelay(accelerometer, "accelerometer");
     }
-    if (auto *fft = qobject_cast<Fft *>(published("fftBackend")))
+    if (auto *fft = qobject_cast<Fft *>(published("fftBackend"))) {
         new HealthRelay(fft, "adc");
+        if (auto *timer = fft->findChild<QTimer *>())
+            new CaptureTimer(timer);
+    }
 
     auto *ticker = new QTimer(QCoreApplication::instance());
     static QElapsedTimer last;

@@ -23,6 +23,7 @@ private slots:
     void frameReachesCallersBuffer();
     void silentDevice_data();
     void silentDevice();
+    void otherDeviceInAdcPlaceLeftAlone();
 
 private:
     static AdcCapture::Paths paths(const IioTree &tree)
@@ -111,6 +112,35 @@ void TestAdcCapture::silentDevice()
     QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
     QCOMPARE(messages.count(tree.path(BoardLayout::characterDevice) + ": " + reason), 1);
     ::close(writer);
+}
+
+void TestAdcCapture::otherDeviceInAdcPlaceLeftAlone()
+{
+    // The ADC goes away and another device takes its index: after the
+    // failed capture nothing is written there until the ADC is back.
+    IioTree tree;
+    layOut(tree);
+    const QByteArray frame = Le16::frame([](int i) { return double(i); }, AdcCapture::frameSamples);
+    tree.put(BoardLayout::characterDevice, frame);
+    MessageCollector messages;
+    AdcCapture capture(paths(tree));
+    uint8_t buffer[AdcCapture::frameBytes];
+    QVERIFY(capture.capture(buffer));
+
+    QFile::remove(tree.path(BoardLayout::characterDevice));
+    QVERIFY(!capture.capture(buffer)); // the failed capture
+    const QByteArray adcName = tree.get(0, "name");
+    tree.put(0, "name", "lsm6ds3_gyro\n");
+    tree.put(0, "buffer/enable", "untouched");
+    tree.put(BoardLayout::characterDevice, frame);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!capture.capture(buffer));
+    QCOMPARE(tree.get(0, "buffer/enable"), QByteArray("untouched"));
+    QCOMPARE(messages.count("holds another device (\"lsm6ds3_gyro\", not \"" + adcName.trimmed() + "\")"), 1);
+
+    tree.put(0, "name", adcName);
+    QVERIFY(capture.capture(buffer));
+    QCOMPARE(tree.get(0, "buffer/enable"), QByteArray("1"));
 }
 
 QTEST_GUILESS_MAIN(TestAdcCapture)

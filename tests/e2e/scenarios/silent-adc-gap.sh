@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The ADC's data stops while its buffer stays enabled: a capture stops the
 # buffer, and a stopped buffer gets no new scan, so the capture must not wait
-# for one on the GUI thread. The probe app reports every turn of the event
-# loop that came 20 ms or more late; the longest before and after the ADC
-# falls silent are told, and stalls of the frame bound (100 ms) must not
-# come with the silent captures.
+# for one on the GUI thread. The probe app times every capture and reports
+# every turn of the event loop that came 20 ms or more late: the longest
+# gaps before and after the ADC falls silent are told, and a silent capture
+# must not take the frame bound (100 ms).
 # e2e-app: startup_samples
 board_start
 needs_answers
@@ -20,18 +20,24 @@ from=$(date +%s%3N)
 wait_captures 6
 end=$(date +%s%3N)
 app_alive
-gaps() { awk -v from="$1" -v to="$2" -v bound="${3:-0}" '
-  $1 == "probe:" && $2 == "gap" && $3 >= from && $3 <= to && $4 >= bound { n++; if ($4 > worst) worst = $4 }
-  END { printf "%d %d\n", n, worst }' "$(app_err)"; }
-read -r _ longestBefore < <(gaps "$start" "$silent")
-read -r _ longestAfter < <(gaps "$from" "$end")
-read -r slowBefore _ < <(gaps "$start" "$silent" 100)
-read -r slowAfter _ < <(gaps "$from" "$end" 100)
+# Over the probe's lines of KIND (gap, capture) from FROM to TO (ms): their
+# count, median and longest.
+stats() { awk -v kind="$1" -v from="$2" -v to="$3" '
+  $1 == "probe:" && $2 == kind && $3 >= from && $3 <= to { v[++n] = $4 + 0 }
+  END {
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    printf "%d %s %s\n", n, n ? v[int((n + 1) / 2)] : 0, n ? v[n] : 0
+  }' "$(app_err)"; }
+read -r _ _ gapBefore < <(stats gap "$start" "$silent")
+read -r _ _ gapAfter < <(stats gap "$from" "$end")
+read -r nBefore medianBefore longestBefore < <(stats capture "$start" "$silent")
+read -r nAfter medianAfter longestAfter < <(stats capture "$from" "$end")
 said() { if [ "$1" = 0 ]; then echo "under 20 ms"; else echo "$1 ms"; fi; }
-echo "longest GUI gap with the ADC working: $(said "$longestBefore") ($slowBefore of 100 ms or more in 4 captures)"
-echo "longest GUI gap with the ADC silent:  $(said "$longestAfter") ($slowAfter of 100 ms or more in 6 captures)"
+echo "longest GUI gap with the ADC working: $(said "$gapBefore"); its $nBefore captures: median $medianBefore ms, longest $longestBefore ms"
+echo "longest GUI gap with the ADC silent:  $(said "$gapAfter"); its $nAfter captures: median $medianAfter ms, longest $longestAfter ms"
 grep -v '^probe: ' "$(app_err)"
-# A capture that waits out its bound stalls at every capture; a busy
-# machine may add a stall now and then, in both phases alike.
-[ "$slowAfter" -lt $((slowBefore + 2)) ] ||
-  fail "the GUI thread stalled 100 ms or more $slowAfter times in 6 silent captures ($slowBefore in 4 before)"
+[ "$nAfter" -ge 4 ] || fail "only $nAfter captures timed while the ADC was silent"
+# A capture that waits out its bound takes 100 ms at every capture; a busy
+# machine makes a capture slower now and then, not at most of them.
+awk -v m="$medianAfter" 'BEGIN { exit !(m < 50) }' ||
+  fail "a capture with the ADC silent takes $medianAfter ms (the median of $nAfter) on the GUI thread"
