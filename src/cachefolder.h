@@ -22,9 +22,9 @@ constexpr qint64 minimumFreeBytes = 8 * 1024 * 1024;
 
 struct Decision
 {
-    QByteArray folder;                                   // the folder checked
-    QVector<QPair<QByteArray, QByteArray>> variables;    // set before drawing
-    QString line;                                        // what to say, if anything
+    QByteArray folder;                                // the folder checked
+    QVector<QPair<QByteArray, QByteArray>> variables; // set before drawing
+    QString line;                                     // what to say, if anything
 };
 
 // `variable` reads the environment; `freeBytes` gives the room a folder

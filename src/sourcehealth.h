@@ -12,7 +12,7 @@
 class SourceHealth
 {
 public:
-    SourceHealth() : lastDataMs(QDateTime::currentMSecsSinceEpoch()) {}
+    SourceHealth() : lastDataMs(QDateTime::currentMSecsSinceEpoch()) { }
 
     // Data came: true when it had stopped before.
     bool flowing()

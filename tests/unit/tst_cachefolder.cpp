@@ -24,9 +24,9 @@ private slots:
 void TestCacheFolder::decide_data()
 {
     QTest::addColumn<Environment>("environment");
-    QTest::addColumn<qint64>("room");           // what the checked folder has
-    QTest::addColumn<QByteArray>("folder");     // the folder checked
-    QTest::addColumn<bool>("off");              // the caches turned off
+    QTest::addColumn<qint64>("room");       // what the checked folder has
+    QTest::addColumn<QByteArray>("folder"); // the folder checked
+    QTest::addColumn<bool>("off");          // the caches turned off
     QTest::addColumn<QString>("line");
 
     const Environment home{{"HOME", "/home/kiosk"}};
@@ -39,19 +39,19 @@ void TestCacheFolder::decide_data()
         << Environment{{"HOME", "/home/kiosk"}, {"XDG_CACHE_HOME", "/var/cache/kiosk"}} << qint64(60 * 1024)
         << QByteArray("/var/cache/kiosk") << true
         << "cache folder /var/cache/kiosk has only 60 KiB free: the shader and QML caches are off for this run";
-    QTest::newRow("just enough") << home << CacheFolder::minimumFreeBytes << QByteArray("/home/kiosk/.cache")
-                                 << false << QString();
+    QTest::newRow("just enough") << home << CacheFolder::minimumFreeBytes << QByteArray("/home/kiosk/.cache") << false
+                                 << QString();
     QTest::newRow("the driver's own folder first")
-        << Environment{{"XDG_CACHE_HOME", "/var/cache/kiosk"}, {"MESA_SHADER_CACHE_DIR", "/run/shaders"}}
-        << qint64(0) << QByteArray("/run/shaders") << true
+        << Environment{{"XDG_CACHE_HOME", "/var/cache/kiosk"}, {"MESA_SHADER_CACHE_DIR", "/run/shaders"}} << qint64(0)
+        << QByteArray("/run/shaders") << true
         << "cache folder /run/shaders is full or cannot be written: the shader and QML caches are off for this run";
     QTest::newRow("a relative XDG folder is ignored")
         << Environment{{"HOME", "/home/kiosk"}, {"XDG_CACHE_HOME", "cache"}} << plenty
         << QByteArray("/home/kiosk/.cache") << false << QString();
     QTest::newRow("cache already off") << Environment{{"HOME", "/h"}, {"MESA_SHADER_CACHE_DISABLE", "true"}}
                                        << qint64(0) << QByteArray() << false << QString();
-    QTest::newRow("off by the old name") << Environment{{"HOME", "/h"}, {"MESA_GLSL_CACHE_DISABLE", "1"}}
-                                         << qint64(0) << QByteArray() << false << QString();
+    QTest::newRow("off by the old name") << Environment{{"HOME", "/h"}, {"MESA_GLSL_CACHE_DISABLE", "1"}} << qint64(0)
+                                         << QByteArray() << false << QString();
     QTest::newRow("\"false\" is not off") << Environment{{"HOME", "/h"}, {"MESA_SHADER_CACHE_DISABLE", "false"}}
                                           << qint64(0) << QByteArray("/h/.cache") << true
                                           << "cache folder /h/.cache is full or cannot be written: "
@@ -67,18 +67,19 @@ void TestCacheFolder::decide()
     QFETCH(bool, off);
     QFETCH(QString, line);
     QByteArrayList asked;
-    const CacheFolder::Decision decision = CacheFolder::decide(
-        [&environment](const char *name) { return environment.value(name); },
-        [&asked, room](const QByteArray &path) {
-            asked << path;
-            return room;
-        });
+    const CacheFolder::Decision decision
+        = CacheFolder::decide([&environment](const char *name) { return environment.value(name); },
+                              [&asked, room](const QByteArray &path) {
+                                  asked << path;
+                                  return room;
+                              });
     QCOMPARE(decision.folder, folder);
     QCOMPARE(asked, folder.isEmpty() ? QByteArrayList() : QByteArrayList({folder}));
     QCOMPARE(decision.line, line);
     using Variables = QVector<QPair<QByteArray, QByteArray>>;
-    const Variables variables{
-        {"MESA_SHADER_CACHE_DISABLE", "true"}, {"MESA_GLSL_CACHE_DISABLE", "true"}, {"QML_DISABLE_DISK_CACHE", "1"}};
+    const Variables variables{{"MESA_SHADER_CACHE_DISABLE", "true"},
+                              {"MESA_GLSL_CACHE_DISABLE", "true"},
+                              {"QML_DISABLE_DISK_CACHE", "1"}};
     QCOMPARE(decision.variables, off ? variables : Variables());
 }
 

@@ -158,35 +158,36 @@ void TestLsm6ds3::scaledSample_data()
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<QByteArray>("scale");
     QTest::addColumn<Scales>("scales");
-    QTest::addColumn<QByteArray>("yScale"); // the Y axis's own scale file, when not empty
-    QTest::addColumn<bool>("germanLocale");  // the user's locale while the backend is made
-    QTest::addColumn<QByteArray>("rate");    // written to "sampling_frequency", exactly
+    QTest::addColumn<QByteArray>("yScale");      // the Y axis's own scale file, when not empty
+    QTest::addColumn<bool>("germanLocale");      // the user's locale while the backend is made
+    QTest::addColumn<QByteArray>("rate");        // written to "sampling_frequency", exactly
     QTest::addColumn<QList<double>>("expected"); // the single-precision products, widened
 
     const Sensor acc = Sensor::Accelerometer;
     const Sensor gyro = Sensor::Gyroscope;
     const Scales own = Scales::PerAxis;
     auto all = [](double v) { return QList<double>({v, v, v}); };
-    QTest::newRow("100 x 0.5") << acc << QByteArray("100\n") << QByteArray("0.5\n") << own << QByteArray()
-                               << false << QByteArray("416") << all(50.0);
+    QTest::newRow("100 x 0.5") << acc << QByteArray("100\n") << QByteArray("0.5\n") << own << QByteArray() << false
+                               << QByteArray("416") << all(50.0);
     QTest::newRow("-3 x 0.1 in single precision")
         << acc << QByteArray("-3\n") << QByteArray("0.1\n") << own << QByteArray() << false << QByteArray("416")
         << all(-0.30000001192092896);
     QTest::newRow("1 g on the lsm6ds3 2 g range")
-        << acc << QByteArray("16384\n") << QByteArray("0.000598\n") << own << QByteArray() << false
-        << QByteArray("416") << all(double(16384.0f * 0.000598f));
+        << acc << QByteArray("16384\n") << QByteArray("0.000598\n") << own << QByteArray() << false << QByteArray("416")
+        << all(double(16384.0f * 0.000598f));
     QTest::newRow("NUL ends the raw text") << acc << QByteArray("12\0 99\n", 7) << QByteArray("0.5\n") << own
                                            << QByteArray() << false << QByteArray("416") << all(6.0);
-    QTest::newRow("NUL ends the scale text") << acc << QByteArray("4\n") << QByteArray("0.25\0" "7\n", 7) << own
-                                             << QByteArray() << false << QByteArray("416") << all(1.0);
+    QTest::newRow("NUL ends the scale text") << acc << QByteArray("4\n")
+                                             << QByteArray("0.25\0"
+                                                           "7\n",
+                                                           7)
+                                             << own << QByteArray() << false << QByteArray("416") << all(1.0);
     QTest::newRow("true zero") << acc << QByteArray("0\n") << QByteArray("0.5\n") << own << QByteArray() << false
                                << QByteArray("416") << all(0.0);
-    QTest::newRow("gyroscope -3 x 0.1") << gyro << QByteArray("-3\n") << QByteArray("0.1\n") << own
-                                        << QByteArray() << false << QByteArray("104")
-                                        << all(-0.30000001192092896);
-    QTest::newRow("accelerometer shared scale") << acc << QByteArray("100\n") << QByteArray("0.5\n")
-                                                << Scales::Shared << QByteArray() << false << QByteArray("416")
-                                                << all(50.0);
+    QTest::newRow("gyroscope -3 x 0.1") << gyro << QByteArray("-3\n") << QByteArray("0.1\n") << own << QByteArray()
+                                        << false << QByteArray("104") << all(-0.30000001192092896);
+    QTest::newRow("accelerometer shared scale") << acc << QByteArray("100\n") << QByteArray("0.5\n") << Scales::Shared
+                                                << QByteArray() << false << QByteArray("416") << all(50.0);
     QTest::newRow("gyroscope shared scale") << gyro << QByteArray("10\n") << QByteArray("0.25\n") << Scales::Shared
                                             << QByteArray() << false << QByteArray("104") << all(2.5);
     QTest::newRow("the axis's own scale wins over the shared 2")
@@ -447,7 +448,8 @@ void TestLsm6ds3::movedDeviceFoundAgain()
     QCOMPARE(spy->count(), 3);
     QCOMPARE(sample(*spy, 2), QList<float>({2.0f, 2.0f, 2.0f}));
     QCOMPARE(fixture.get("sampling_frequency", to), rate);
-    QCOMPARE(messages.lines(), QStringList({messages.lines().at(0), kind + " found again at " + fixture.tree.device(to)}));
+    QCOMPARE(messages.lines(),
+             QStringList({messages.lines().at(0), kind + " found again at " + fixture.tree.device(to)}));
 }
 
 void TestLsm6ds3::otherDeviceInOldPlaceNeverWritten()

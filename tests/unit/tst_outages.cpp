@@ -125,8 +125,8 @@ void TestOutages::enableRefusingOneValue()
     refusedPath.clear();
     QVERIFY(capture.capture(frame));
     QVERIFY(capture.capture(frame));
-    QCOMPARE(messages.lines(), QStringList({enable + ": cannot write \"1\": Invalid argument",
-                                            enable + ": works again"}));
+    QCOMPARE(messages.lines(),
+             QStringList({enable + ": cannot write \"1\": Invalid argument", enable + ": works again"}));
 }
 
 QTEST_GUILESS_MAIN(TestOutages)
