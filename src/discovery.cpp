@@ -26,18 +26,10 @@ QStringList deviceDirectoriesBeside(const QString &device)
     return devName;
 }
 
-bool deviceNamed(const QString &device, const QString &name, QString *found)
+bool deviceNamed(const QString &device, const QString &name)
 {
     QString devtype;
-    QString error;
-    if (!Iio::readAttribute(device + QLatin1String("name"), &devtype, &error)) {
-        if (found)
-            *found = error;
-        return false;
-    }
-    if (found)
-        *found = devtype.trimmed();
-    return devtype.contains(name, Qt::CaseSensitive);
+    return Iio::readAttribute(device + QLatin1String("name"), &devtype) && devtype.contains(name, Qt::CaseSensitive);
 }
 
 int findDevice(const QStringList &devName, const QString &name)

@@ -24,9 +24,8 @@ QStringList deviceDirectoriesBeside(const QString &device);
 // index of the last one whose name contains `name` (case-sensitive), or -1.
 int findDevice(const QStringList &devName, const QString &name);
 
-// Whether the "name" attribute of `device` contains `name`; `found` (when
-// given) receives what it holds, or why it could not be read.
-bool deviceNamed(const QString &device, const QString &name, QString *found = nullptr);
+// Whether the "name" attribute of `device` contains `name`.
+bool deviceNamed(const QString &device, const QString &name);
 
 // Reads the "name" attribute of every directory of `devName` and returns the
 // index of the last one whose name contains "lsm6ds3_accel" (case-sensitive),

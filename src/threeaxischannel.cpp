@@ -66,19 +66,22 @@ void ThreeAxisChannel::readScales()
 
 bool ThreeAxisChannel::stillThere()
 {
-    QString found;
-    if (deviceNamed(device, name, &found))
+    QString devtype;
+    QString error;
+    if (!Iio::readAttribute(device + QLatin1String("name"), &devtype, &error)) {
+        lose(QStringLiteral("%1 is gone (%2)").arg(device, error));
+        return false;
+    }
+    if (devtype.contains(name, Qt::CaseSensitive))
         return true;
-    lose(found);
+    lose(QStringLiteral("%1 now holds \"%2\"").arg(device, devtype.trimmed()));
     return false;
 }
 
-void ThreeAxisChannel::lose(const QString &found)
+void ThreeAxisChannel::lose(const QString &why)
 {
-    qCWarning(lcIio).noquote() << QStringLiteral("%1 lost: %2 no longer holds \"%3\" (its name: %4); "
-                                                 "looking for it in %5 to %6")
-                                      .arg(sensor, device, name, found.isEmpty() ? QStringLiteral("empty") : found,
-                                           devName.value(0), devName.value(devName.size() - 1));
+    qCWarning(lcIio).noquote() << QStringLiteral("%1 lost: %2; looking for \"%3\" in %4 to %5")
+                                      .arg(sensor, why, name, devName.value(0), devName.value(devName.size() - 1));
     for (QFile *file : {rawXFile, rawYFile, rawZFile})
         file->close();
     lost = true;

@@ -67,7 +67,7 @@ private:
     void bind(const QString &directory);
     bool findAgain();
     bool stillThere();
-    void lose(const QString &found);
+    void lose(const QString &why);
     bool rebindAfterOutage();
     void readScales();
     bool writeSampling(const QString &filename, const QByteArray &sampling);

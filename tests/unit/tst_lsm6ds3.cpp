@@ -439,7 +439,8 @@ void TestLsm6ds3::movedDeviceFoundAgain()
     QCOMPARE(spy->count(), 1);
     const QString kind = sensor == Sensor::Accelerometer ? "accelerometer" : "gyroscope";
     QCOMPARE(messages.lines().size(), 1);
-    QVERIFY2(messages.lines().at(0).startsWith(kind + " lost: " + fixture.tree.device(2) + " no longer holds"),
+    QVERIFY2(messages.lines().at(0).startsWith(kind + " lost: " + fixture.tree.device(2)
+                                               + " is gone (No such file or directory)"),
              qPrintable(messages.lines().at(0)));
 
     fixture.lay(to, "0.25\n", "8\n");
@@ -470,7 +471,8 @@ void TestLsm6ds3::otherDeviceInOldPlaceNeverWritten()
     QCOMPARE(spy->count(), 1);
     QCOMPARE(fixture.get("sampling_frequency"), QByteArray("26\n"));
     QCOMPARE(messages.lines().size(), 1);
-    QVERIFY2(messages.lines().at(0).contains("(its name: lsm6ds3_gyro)"), qPrintable(messages.lines().at(0)));
+    QVERIFY2(messages.lines().at(0).contains(fixture.tree.device(2) + " now holds \"lsm6ds3_gyro\""),
+             qPrintable(messages.lines().at(0)));
 
     fixture.lay(4, "1\n", "7\n");
     fixture.tick();
