@@ -5,6 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -80,6 +83,8 @@ bool AdcCapture::capture(uint8_t *frame)
 {
     if (checkName && !stillTheAdc())
         return false;
+    if (running.isValid() && running.elapsed() < frameFillMs)
+        QThread::msleep(unsigned(std::min<qint64>(frameFillMs - running.elapsed(), frameTimeoutMs)));
     // The buffer is stopped while the frame is read, so that the read gets
     // the samples kept so far rather than waiting for new ones.
     const bool stopped = writeEnable(QByteArrayLiteral("0"));
@@ -101,6 +106,7 @@ void AdcCapture::restart()
     const QByteArray start = QByteArrayLiteral("1");
     if (Iio::writeAttribute(adcEnableNativePath.constData(), start)) {
         outages.worked(adcEnableFile->fileName(), start);
+        running.start();
         return;
     }
     // A device that is there but will not start has lost its settings: an
@@ -128,6 +134,8 @@ bool AdcCapture::writeEnable(const QByteArray &bytes)
     QString error;
     if (Iio::writeAttribute(adcEnableNativePath.constData(), bytes, &error)) {
         outages.worked(adcEnableFile->fileName(), bytes);
+        if (bytes == "1")
+            running.start();
         return true;
     }
     outages.failed(adcEnableFile->fileName(),

@@ -11,6 +11,7 @@
 #include "outagelog.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -37,6 +38,11 @@ public:
     static constexpr int frameTimeoutMs = 100;
     static constexpr int frameSamples = 256;
     static constexpr int frameBytes = 2 * frameSamples;
+    // How long a started buffer takes to hold a frame at the trigger's
+    // 1000 Hz. A capture that comes sooner (a late tick and the next one on
+    // its heels) waits the rest, within the bound above, before it stops
+    // the buffer: while the buffer runs, that wait still buys samples.
+    static constexpr int frameFillMs = frameSamples * 1000 / 1000;
 
     // Configures the ADC and leaves its buffer enabled. A device that later
     // refuses to start again (it was plugged back, or its driver bound
@@ -87,6 +93,7 @@ private:
     QString adcName;          // what the ADC's "name" said at start (empty: unknown)
     bool checkName = false;   // from a failed capture until a whole one
     bool toldOther = false;   // another device in the ADC's place was told about
+    QElapsedTimer running;    // since the buffer was last started
     Iio::OutageLog outages;
 };
 

@@ -24,6 +24,7 @@ private slots:
     void silentDevice_data();
     void silentDevice();
     void otherDeviceInAdcPlaceLeftAlone();
+    void youngBufferFillsFirst();
 
 private:
     static AdcCapture::Paths paths(const IioTree &tree)
@@ -141,6 +142,22 @@ void TestAdcCapture::otherDeviceInAdcPlaceLeftAlone()
     tree.put(0, "name", adcName);
     QVERIFY(capture.capture(buffer));
     QCOMPARE(tree.get(0, "buffer/enable"), QByteArray("1"));
+}
+
+void TestAdcCapture::youngBufferFillsFirst()
+{
+    // A capture right after the buffer started (a late tick, the next on
+    // its heels) lets it run on, within the bound, before it stops it.
+    // Only the lower bound is timed: a busy machine makes waits longer.
+    IioTree tree;
+    layOut(tree);
+    tree.put(BoardLayout::characterDevice, Le16::frame([](int i) { return double(i); }, AdcCapture::frameSamples));
+    AdcCapture capture(paths(tree));
+    uint8_t buffer[AdcCapture::frameBytes];
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(capture.capture(buffer));
+    QVERIFY2(took.elapsed() >= AdcCapture::frameTimeoutMs - 5, qPrintable(QString::number(took.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestAdcCapture)
