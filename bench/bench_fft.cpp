@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 256-point transform alone, and one whole capture of the ADC backend on
 // a temporary tree with a regular file as the character device.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's scene (qrc:/main.qml and its pages, compiled in from the
 // real qml.qrc) fed at the application's rates by stand-in backends with the
 // backends' own signals: one sample every 500 ms, one frame of 1 + 127

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install layout and the Debian package (cpack -G DEB in the build folder).
 #
 # The package holds the executable, a systemd unit that starts it at boot
@@ -32,6 +33,53 @@ file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/sysusers.d" TYPE FILE RENA
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/udev/rules.d" TYPE FILE RENAME 70-iio-dashboard.rules
      FILES "%SRC%/iio-dashboard.rules")
 ]=])
+
+# The package's maintainer, in its control file, its changelog and its
+# copyright file. By default Debian's own settings for that (DEBFULLNAME and
+# DEBEMAIL, as dch reads them), else the author of the tree's last commit.
+set(iioDashboardMaintainer "")
+if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  if("$ENV{DEBEMAIL}" MATCHES "<")
+    set(iioDashboardMaintainer "$ENV{DEBEMAIL}")
+  elseif(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
+    set(iioDashboardMaintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  else()
+    set(iioDashboardMaintainer "<$ENV{DEBEMAIL}>")
+  endif()
+else()
+  find_program(GIT_EXECUTABLE git)
+  if(GIT_EXECUTABLE AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 "--format=%an <%ae>"
+                    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                    OUTPUT_VARIABLE iioDashboardMaintainer OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET)
+  endif()
+endif()
+set(IIO_DASHBOARD_MAINTAINER "${iioDashboardMaintainer}" CACHE STRING
+    "The package's maintainer, \"Name <address>\" (default: DEBFULLNAME and DEBEMAIL, else the last commit's author)")
+if(IIO_DASHBOARD_MAINTAINER STREQUAL "")
+  message(STATUS "No maintainer for the package: cpack needs -DIIO_DASHBOARD_MAINTAINER=\"Name <address>\" "
+                  "(or DEBFULLNAME and DEBEMAIL) before building it with cpack")
+endif()
+
+# The documentation Debian asks of a package: the copyright file as it is,
+# the changelog and the manual page compressed (gzip -9n: no name, no time,
+# so that a rebuild makes the same bytes).
+set(iioDashboardDoc "${PROJECT_BINARY_DIR}/packaging/doc")
+file(MAKE_DIRECTORY "${iioDashboardDoc}")
+configure_file(packaging/copyright "${iioDashboardDoc}/copyright" @ONLY)
+configure_file(packaging/changelog.in "${iioDashboardDoc}/changelog" @ONLY)
+configure_file(packaging/iio-dashboard.1 "${iioDashboardDoc}/iio-dashboard.1" COPYONLY)
+foreach(doc changelog iio-dashboard.1)
+  execute_process(COMMAND gzip -9n -f -k "${iioDashboardDoc}/${doc}" RESULT_VARIABLE iioDashboardGzip)
+  if(NOT iioDashboardGzip EQUAL 0)
+    message(FATAL_ERROR "gzip -9n ${iioDashboardDoc}/${doc} failed")
+  endif()
+endforeach()
+install(FILES "${iioDashboardDoc}/copyright" "${iioDashboardDoc}/changelog.gz"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES "${iioDashboardDoc}/iio-dashboard.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 string(REPLACE "%SRC%" "${PROJECT_SOURCE_DIR}/packaging" IIO_DASHBOARD_INSTALL_CONFIG "${IIO_DASHBOARD_INSTALL_CONFIG}")
 string(REPLACE "%OUT%" "${PROJECT_BINARY_DIR}/packaging" IIO_DASHBOARD_INSTALL_CONFIG "${IIO_DASHBOARD_INSTALL_CONFIG}")
 string(REPLACE "%BINDIR%" "${CMAKE_INSTALL_BINDIR}" IIO_DASHBOARD_INSTALL_CONFIG "${IIO_DASHBOARD_INSTALL_CONFIG}")
@@ -87,13 +135,14 @@ else()
 endif()
 
 # The maintainer scripts create the unit's account with systemd-sysusers, or
-# with adduser where there is no systemd.
-string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS "adduser | systemd-sysusers, ")
+# with adduser where there is no systemd: adduser is always there to fall
+# back on.
+string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, ")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME iio-dashboard)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "IIO dashboard developers <iio-dashboard@localhost>")
+set(CPACK_PACKAGE_CONTACT "${IIO_DASHBOARD_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Full-screen Qt Quick dashboard for IIO accelerometer and ADC")
 set(CPACK_PACKAGE_DESCRIPTION
     "Shows the LSM6DS3 accelerometer's X/Y/Z as a rolling chart and a pie,\n"

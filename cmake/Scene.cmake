@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The scene's resource collections (.qrc) for the Qt version being built.
 #
 # Qt 5 compiles each collection as it stands. Qt 6 reads the style file's

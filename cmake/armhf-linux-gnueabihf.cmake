@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross toolchain for the board (Cortex-A7, hard-float VFPv4/NEON) on a Debian
 # build host with multiarch:
 #
@@ -36,6 +37,15 @@ set(CMAKE_CXX_COMPILER ${ARMHF_TRIPLET}-g++)
 set(ARMHF_CPU_FLAGS "-mcpu=cortex-a7 -mfpu=neon-vfpv4 -mfloat-abi=hard")
 set(CMAKE_C_FLAGS_INIT "${ARMHF_CPU_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${ARMHF_CPU_FLAGS}")
+
+# pkg-config (CMake's FindPkgConfig, for fuse3) reads the target's .pc files
+# only: with the host's, the build would take the host's headers and flags
+# (the host's libfuse3-dev, for one, while the armhf libfuse3 is missing). The
+# board tool then builds without FUSE, with plain files, unless
+# libfuse3-dev:armhf is installed. A PKG_CONFIG_LIBDIR in the environment wins.
+if(NOT DEFINED ENV{PKG_CONFIG_LIBDIR})
+  set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${ARMHF_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+endif()
 
 # Libraries, headers and packages: the cross toolchain's own
 # /usr/arm-linux-gnueabihf first, then the host root, where CMake looks in the

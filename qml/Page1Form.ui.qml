@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick 2.7
 import QtQuick.Controls 2.2
 import QtCharts 2.0

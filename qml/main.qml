@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick 2.9
 import QtQuick.Controls 2.2
 
@@ -9,6 +10,32 @@ ApplicationWindow {
     width: 1280
     height: 720
     flags: Qt.FramelessWindowHint
+
+    // One line over a page's chart while its source gives no data: what is
+    // missing and since when. A page whose source works shows nothing more.
+    component HealthNotice: Label {
+        property string source
+        property var since: null
+        function show(failing, time) {
+            since = failing ? time : null
+        }
+        readonly property bool failing: since !== null
+        objectName: "healthNotice"
+        visible: failing
+        text: failing ? qsTr("No %1 data since %2").arg(source).arg(Qt.formatTime(since, "hh:mm:ss")) : ""
+        // Over the top of the plot, below the title and the legend.
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 112
+        z: 1
+        padding: 8
+        font.pixelSize: 20
+        color: "#4d3200"
+        background: Rectangle {
+            color: "#ffe9a8"
+            border.color: "#c99400"
+            radius: 4
+        }
+    }
 
     SwipeView {
         id: swipeView
@@ -40,6 +67,16 @@ ApplicationWindow {
                 function onDoAddSample(time, accX, accY, accZ) {
                     accelerometerChart.addPoint(time, accX, accY, accZ)
                 }
+                function onDoHealthChanged(failing, since) {
+                    accelerometerChartNotice.show(failing, since)
+                }
+            }
+            HealthNotice {
+                id: accelerometerChartNotice
+                // A chart view takes its declared children as series: the
+                // notice is placed on the page by hand.
+                parent: accelerometerChart
+                source: qsTr("accelerometer")
             }
         }
 
@@ -53,6 +90,14 @@ ApplicationWindow {
                 function onDoAddSample(time, accX, accY, accZ) {
                     accelerometerPieChart.addPoint(time, accX, accY, accZ)
                 }
+                function onDoHealthChanged(failing, since) {
+                    accelerometerPieNotice.show(failing, since)
+                }
+            }
+            HealthNotice {
+                id: accelerometerPieNotice
+                parent: accelerometerPieChart
+                source: qsTr("accelerometer")
             }
         }
 
@@ -69,6 +114,14 @@ ApplicationWindow {
                 function onDoPointsCollected(max) {
                     fftChart.clearPoints(max)
                 }
+                function onDoHealthChanged(failing, since) {
+                    fftNotice.show(failing, since)
+                }
+            }
+            HealthNotice {
+                id: fftNotice
+                parent: fftChart
+                source: qsTr("ADC")
             }
         }
     }

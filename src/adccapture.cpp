@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "adccapture.h"
 
 #include "iio.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -25,7 +29,29 @@ AdcCapture::AdcCapture(const Paths &paths)
       adcEnableFile(new QFile(paths.adcDirectory + QLatin1String("buffer/enable"))),
       adcEnableNativePath(QFile::encodeName(adcEnableFile->fileName()))
 {
+    if (Iio::readAttribute(paths.adcDirectory + QLatin1String("name"), &adcName))
+        adcName = adcName.trimmed();
     configure();
+}
+
+bool AdcCapture::stillTheAdc()
+{
+    if (adcName.isEmpty())
+        return true;
+    QString name;
+    if (!Iio::readAttribute(paths.adcDirectory + QLatin1String("name"), &name))
+        return false; // gone: its files have gone too
+    name = name.trimmed();
+    if (name == adcName) {
+        toldOther = false;
+        return true;
+    }
+    if (!toldOther)
+        qCWarning(lcIio).noquote() << QStringLiteral("%1 holds another device (\"%2\", not \"%3\"): "
+                                                     "nothing is written to it until the ADC is back")
+                                          .arg(paths.adcDirectory, name, adcName);
+    toldOther = true;
+    return false;
 }
 
 void AdcCapture::configure()
@@ -55,13 +81,18 @@ AdcCapture::~AdcCapture()
 
 bool AdcCapture::capture(uint8_t *frame)
 {
+    if (checkName && !stillTheAdc())
+        return false;
+    if (running.isValid() && running.elapsed() < frameFillMs)
+        QThread::msleep(unsigned(std::min<qint64>(frameFillMs - running.elapsed(), frameTimeoutMs)));
     // The buffer is stopped while the frame is read, so that the read gets
     // the samples kept so far rather than waiting for new ones.
-    writeEnable(QByteArrayLiteral("0"));
+    const bool stopped = writeEnable(QByteArrayLiteral("0"));
     QString error;
-    const bool whole = readFrame(frame, &error);
+    const bool whole = readFrame(frame, stopped, &error);
     restart();
 
+    checkName = !whole;
     if (!whole) {
         outages.failed(rawAdcPath, error);
         return false;
@@ -72,8 +103,10 @@ bool AdcCapture::capture(uint8_t *frame)
 
 void AdcCapture::restart()
 {
-    if (Iio::writeAttribute(adcEnableNativePath.constData(), QByteArrayLiteral("1"))) {
-        outages.worked(adcEnableFile->fileName());
+    const QByteArray start = QByteArrayLiteral("1");
+    if (Iio::writeAttribute(adcEnableNativePath.constData(), start)) {
+        outages.worked(adcEnableFile->fileName(), start);
+        running.start();
         return;
     }
     // A device that is there but will not start has lost its settings: an
@@ -90,69 +123,97 @@ void AdcCapture::configure(const QString &path, const QByteArray &bytes)
 {
     QString error;
     if (Iio::writeAttribute(path, bytes, &error))
-        outages.worked(path);
+        outages.worked(path, bytes);
     else
         outages.failed(path, QStringLiteral("cannot write \"%1\": %2")
-                                 .arg(QString::fromLatin1(bytes), error));
+                                 .arg(QString::fromLatin1(bytes), error), bytes);
 }
 
 bool AdcCapture::writeEnable(const QByteArray &bytes)
 {
     QString error;
     if (Iio::writeAttribute(adcEnableNativePath.constData(), bytes, &error)) {
-        outages.worked(adcEnableFile->fileName());
+        outages.worked(adcEnableFile->fileName(), bytes);
+        if (bytes == "1")
+            running.start();
         return true;
     }
-    outages.failed(adcEnableFile->fileName(), QStringLiteral("cannot write \"%1\": %2")
-                                                  .arg(QString::fromLatin1(bytes), error));
+    outages.failed(adcEnableFile->fileName(),
+                   QStringLiteral("cannot write \"%1\": %2").arg(QString::fromLatin1(bytes), error), bytes);
     return false;
 }
 
-bool AdcCapture::readFrame(uint8_t *frame, QString *error)
+bool AdcCapture::readFrame(uint8_t *frame, bool stopped, QString *error)
 {
     // Opened non-blocking, so that neither the open nor a read can wait on a
-    // device with nothing to give; poll() bounds the wait for the frame.
+    // device with nothing to give.
     const int fd = ::open(rawAdcNativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = QStringLiteral("cannot open: %1").arg(qt_error_string(errno));
         return false;
     }
+    Frame read;
+    if (stopped)
+        drain(fd, frame, &read);
+    else
+        waitFor(fd, frame, &read);
+    ::close(fd);
 
+    if (!read.error.isEmpty()) {
+        *error = read.error;
+        return false;
+    }
+    if (read.got < frameBytes) {
+        *error = stopped || read.ended
+                     ? QStringLiteral("short read (%1 of %2 bytes)").arg(read.got).arg(frameBytes)
+                     : QStringLiteral("no whole frame within %1 ms (%2 of %3 bytes)")
+                           .arg(frameTimeoutMs).arg(read.got).arg(frameBytes);
+        return false;
+    }
+    return true;
+}
+
+bool AdcCapture::readSome(int fd, uint8_t *frame, Frame *read)
+{
+    const ssize_t n = ::read(fd, frame + read->got, size_t(frameBytes - read->got));
+    if (n > 0) {
+        read->got += int(n);
+        return true;
+    }
+    if (n == 0)
+        read->ended = true;
+    else if (errno == EINTR)
+        return true;
+    else if (errno != EAGAIN)
+        read->error = QStringLiteral("read failed: %1").arg(qt_error_string(errno));
+    return false;
+}
+
+void AdcCapture::drain(int fd, uint8_t *frame, Frame *read)
+{
+    // A stopped buffer gets no new scan: the kernel hands over what it kept
+    // at once and then has nothing more (EAGAIN), so waiting buys nothing.
+    while (read->got < frameBytes && readSome(fd, frame, read)) {
+    }
+}
+
+void AdcCapture::waitFor(int fd, uint8_t *frame, Frame *read)
+{
+    // The buffer may still be running (it would not stop): scans can still
+    // come, and poll() bounds the wait for them.
     QElapsedTimer waited;
     waited.start();
-    int got = 0;
-    bool ended = false;
-    while (got < frameBytes && error->isEmpty()) {
+    while (read->got < frameBytes && read->error.isEmpty() && !read->ended) {
         const int left = frameTimeoutMs - int(waited.elapsed());
         if (left <= 0)
             break;
         pollfd ready = {fd, POLLIN, 0};
         const int polled = ::poll(&ready, 1, left);
         if (polled < 0 && errno != EINTR) {
-            *error = QStringLiteral("poll failed: %1").arg(qt_error_string(errno));
+            read->error = QStringLiteral("poll failed: %1").arg(qt_error_string(errno));
             break;
         }
-        if (polled <= 0)
-            continue;
-        const ssize_t n = ::read(fd, frame + got, size_t(frameBytes - got));
-        if (n > 0) {
-            got += int(n);
-        } else if (n == 0) {
-            ended = true;
-            break;
-        } else if (errno != EAGAIN && errno != EINTR) {
-            *error = QStringLiteral("read failed: %1").arg(qt_error_string(errno));
-        }
+        if (polled > 0)
+            readSome(fd, frame, read);
     }
-    ::close(fd);
-
-    if (!error->isEmpty())
-        return false;
-    if (got < frameBytes) {
-        *error = ended ? QStringLiteral("short read (%1 of %2 bytes)").arg(got).arg(frameBytes)
-                       : QStringLiteral("no whole frame within %1 ms (%2 of %3 bytes)")
-                             .arg(frameTimeoutMs).arg(got).arg(frameBytes);
-        return false;
-    }
-    return true;
 }

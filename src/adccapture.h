@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef ADCCAPTURE_H
 #define ADCCAPTURE_H
 
@@ -10,6 +11,7 @@
 #include "outagelog.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -29,11 +31,18 @@ public:
     // The board's: "trigger0", "iio:device0" and "/dev/iio:device0".
     static Paths boardPaths();
 
-    // How long one frame is waited for at most before the capture counts as
-    // failed, so that a silent ADC never stalls the GUI thread.
+    // How long one frame is waited for at most, while the buffer could not
+    // be stopped and scans may still come, before the capture counts as
+    // failed, so that a silent ADC never stalls the GUI thread. A stopped
+    // buffer is read without waiting.
     static constexpr int frameTimeoutMs = 100;
     static constexpr int frameSamples = 256;
     static constexpr int frameBytes = 2 * frameSamples;
+    // How long a started buffer takes to hold a frame at the trigger's
+    // 1000 Hz. A capture that comes sooner (a late tick and the next one on
+    // its heels) waits the rest, within the bound above, before it stops
+    // the buffer: while the buffer runs, that wait still buys samples.
+    static constexpr int frameFillMs = frameSamples * 1000 / 1000;
 
     // Configures the ADC and leaves its buffer enabled. A device that later
     // refuses to start again (it was plugged back, or its driver bound
@@ -45,15 +54,31 @@ public:
 
     // Stops the buffer, reads one whole frame (frameBytes bytes, unsigned
     // little-endian 16-bit words) into `frame`, and starts the buffer again.
-    // False, with the reason reported, when no whole frame came.
+    // False, with the reason reported, when no whole frame came. After a
+    // capture that failed, the ADC's "name" is checked before anything is
+    // written to its directory again: another device that took its index
+    // is left alone.
     bool capture(uint8_t *frame);
 
 private:
+    bool stillTheAdc();
     void configure();
     void configure(const QString &path, const QByteArray &bytes);
     void restart();
     bool writeEnable(const QByteArray &bytes);
-    bool readFrame(uint8_t *frame, QString *error);
+    // What one frame's reads gave.
+    struct Frame
+    {
+        int got = 0;
+        bool ended = false; // the device said end of file
+        QString error;
+    };
+    bool readFrame(uint8_t *frame, bool stopped, QString *error);
+    // One read(2) into the rest of the frame; false when no more is to come
+    // now (nothing queued, end of file or an error).
+    static bool readSome(int fd, uint8_t *frame, Frame *read);
+    static void drain(int fd, uint8_t *frame, Frame *read);
+    static void waitFor(int fd, uint8_t *frame, Frame *read);
 
     // The character device is opened for each capture as a plain
     // non-blocking descriptor (QFile cannot open one, and wrapping one costs
@@ -65,6 +90,10 @@ private:
     // that a capture allocates nothing.
     QFile *adcEnableFile;
     QByteArray adcEnableNativePath;
+    QString adcName;          // what the ADC's "name" said at start (empty: unknown)
+    bool checkName = false;   // from a failed capture until a whole one
+    bool toldOther = false;   // another device in the ADC's place was told about
+    QElapsedTimer running;    // since the buffer was last started
     Iio::OutageLog outages;
 };
 

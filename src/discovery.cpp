@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "discovery.h"
 
 #include "iio.h"
 
 const char accelerometerName[] = "lsm6ds3_accel";
+const char gyroscopeName[] = "lsm6ds3_gyro";
 
 QStringList defaultDeviceDirectories()
 {
@@ -12,16 +14,37 @@ QStringList defaultDeviceDirectories()
     return devName;
 }
 
+QStringList deviceDirectoriesBeside(const QString &device)
+{
+    QString parent = device;
+    if (parent.endsWith(QLatin1Char('/')))
+        parent.chop(1);
+    parent.truncate(parent.lastIndexOf(QLatin1Char('/')) + 1);
+    QStringList devName;
+    for (int i = 0; i < 5; ++i)
+        devName << parent + QStringLiteral("iio:device%1/").arg(i);
+    return devName;
+}
+
+bool deviceNamed(const QString &device, const QString &name)
+{
+    QString devtype;
+    return Iio::readAttribute(device + QLatin1String("name"), &devtype) && devtype.contains(name, Qt::CaseSensitive);
+}
+
+int findDevice(const QStringList &devName, const QString &name)
+{
+    int index = -1;
+    for (int i = 0; i < devName.size(); ++i) {
+        if (deviceNamed(devName.at(i), name))
+            index = i;
+    }
+    return index;
+}
+
 int findAccelerometer(const QStringList &devName)
 {
-    int lsm6dsAccelIndex = -1;
-    for (int i = 0; i < devName.size(); ++i) {
-        QString devtype;
-        if (Iio::readAttribute(devName.at(i) + QLatin1String("name"), &devtype)
-            && devtype.contains(QLatin1String(accelerometerName), Qt::CaseSensitive))
-            lsm6dsAccelIndex = i;
-    }
-    return lsm6dsAccelIndex;
+    return findDevice(devName, QLatin1String(accelerometerName));
 }
 
 QString noAccelerometerMessage(const QStringList &devName)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fft.h"
 
 #include <QTimer>
@@ -23,8 +24,13 @@ void Fft::timeout()
 {
     // A failed or short read would give a spectrum of stale or mixed bytes:
     // the page keeps the last whole frame instead.
-    if (!capture.capture(rawData))
+    if (!capture.capture(rawData)) {
+        if (health.missing())
+            emit doHealthChanged(true, health.lastData());
         return;
+    }
+    if (health.flowing())
+        emit doHealthChanged(false, health.lastData());
 
     // Unsigned little-endian 16-bit words, used whole.
     for (int i = 0; i < frameSamples; ++i)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef FFT_H
 #define FFT_H
 
@@ -8,6 +9,9 @@
 
 #include "adccapture.h"
 #include "fftpoints.h"
+#include "sourcehealth.h"
+
+#include <QDateTime>
 
 #include <QObject>
 
@@ -34,6 +38,9 @@ public:
 signals:
     void doPointsCollected(double max);
     void doAddPoint(double point);
+    // The ADC stopped giving frames (`failing`, none since `since`), or
+    // gives them again (not `failing`).
+    void doHealthChanged(bool failing, QDateTime since);
 
 public slots:
     void timeout();
@@ -41,6 +48,7 @@ public slots:
 private:
     QTimer *timer;
     AdcCapture capture;
+    SourceHealth health;
 
     // One capture's data; nothing is allocated per capture.
     uint8_t rawData[frameBytes] = {};

@@ -1,11 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lsm6ds3accelerometer.h"
+
+#include "discovery.h"
 
 #include <QTimer>
 
 Lsm6ds3Accelerometer::Lsm6ds3Accelerometer(int periodMs, QString accelerometerDevice, QObject *parent)
+    : Lsm6ds3Accelerometer(periodMs, accelerometerDevice, deviceDirectoriesBeside(accelerometerDevice), parent)
+{
+}
+
+Lsm6ds3Accelerometer::Lsm6ds3Accelerometer(int periodMs, QString accelerometerDevice, const QStringList &devName, QObject *parent)
     : QObject(parent),
       accelerometerDevice(accelerometerDevice),
-      channel(accelerometerDevice, QStringLiteral("in_accel"), QByteArrayLiteral("416"), QStringLiteral("accelerometer"))
+      channel(accelerometerDevice, {QStringLiteral("in_accel"), QByteArrayLiteral("416"), QStringLiteral("accelerometer"),
+                                 QLatin1String(accelerometerName), devName})
 {
     timer = new QTimer(this);
     timer->setSingleShot(false);
@@ -16,6 +25,12 @@ Lsm6ds3Accelerometer::Lsm6ds3Accelerometer(int periodMs, QString accelerometerDe
 void Lsm6ds3Accelerometer::timeout()
 {
     ThreeAxisChannel::Sample sample;
-    if (channel.read(&sample))
-        emit doAddSample(QDateTime::currentDateTime(), sample.x, sample.y, sample.z);
+    if (!channel.read(&sample)) {
+        if (health.missing())
+            emit doHealthChanged(true, health.lastData());
+        return;
+    }
+    if (health.flowing())
+        emit doHealthChanged(false, health.lastData());
+    emit doAddSample(QDateTime::currentDateTime(), sample.x, sample.y, sample.z);
 }

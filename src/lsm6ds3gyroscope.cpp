@@ -1,11 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lsm6ds3gyroscope.h"
+
+#include "discovery.h"
 
 #include <QTimer>
 
 Lsm6ds3Gyroscope::Lsm6ds3Gyroscope(int periodMs, QString gyroscopeDevice, QObject *parent)
+    : Lsm6ds3Gyroscope(periodMs, gyroscopeDevice, deviceDirectoriesBeside(gyroscopeDevice), parent)
+{
+}
+
+Lsm6ds3Gyroscope::Lsm6ds3Gyroscope(int periodMs, QString gyroscopeDevice, const QStringList &devName, QObject *parent)
     : QObject(parent),
       gyroscopeDevice(gyroscopeDevice),
-      channel(gyroscopeDevice, QStringLiteral("in_anglvel"), QByteArrayLiteral("104"), QStringLiteral("gyroscope"))
+      channel(gyroscopeDevice, {QStringLiteral("in_anglvel"), QByteArrayLiteral("104"), QStringLiteral("gyroscope"),
+                                 QLatin1String(gyroscopeName), devName})
 {
     timer = new QTimer(this);
     timer->setSingleShot(false);
@@ -16,6 +25,12 @@ Lsm6ds3Gyroscope::Lsm6ds3Gyroscope(int periodMs, QString gyroscopeDevice, QObjec
 void Lsm6ds3Gyroscope::timeout()
 {
     ThreeAxisChannel::Sample sample;
-    if (channel.read(&sample))
-        emit doAddSample(QDateTime::currentDateTime(), sample.x, sample.y, sample.z);
+    if (!channel.read(&sample)) {
+        if (health.missing())
+            emit doHealthChanged(true, health.lastData());
+        return;
+    }
+    if (health.flowing())
+        emit doHealthChanged(false, health.lastData());
+    emit doAddSample(QDateTime::currentDateTime(), sample.x, sample.y, sample.z);
 }

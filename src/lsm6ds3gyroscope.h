@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef LSM6DS3GYROSCOPE_H
 #define LSM6DS3GYROSCOPE_H
 
@@ -6,11 +7,13 @@
 // The channel's work is ThreeAxisChannel's; this class adds the timer and the
 // signal.
 
+#include "sourcehealth.h"
 #include "threeaxischannel.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QTimer;
 
@@ -20,7 +23,14 @@ class Lsm6ds3Gyroscope : public QObject
 
 public:
     // `gyroscopeDevice` is the device's sysfs directory, ending in "/".
+    // When the device goes away it is looked for again, by its name, in
+    // "iio:device0/" to "iio:device4/" beside that directory, or in `devName`.
     Lsm6ds3Gyroscope(int periodMs, QString gyroscopeDevice, QObject *parent = nullptr);
+    Lsm6ds3Gyroscope(int periodMs, QString gyroscopeDevice,
+                         const QStringList &devName, QObject *parent = nullptr);
+
+    // The directory the backend reads now.
+    QString currentDevice() const { return channel.currentDevice(); }
 
     // False while a scale could not be read: the backend emits nothing then,
     // and tries the scale again on every tick.
@@ -28,6 +38,9 @@ public:
 
 signals:
     void doAddSample(QDateTime time, float gyroX, float gyroY, float gyroZ);
+    // The sensor stopped giving samples (`failing`, none since `since`), or
+    // gives them again (not `failing`).
+    void doHealthChanged(bool failing, QDateTime since);
 
 public slots:
     void timeout();
@@ -36,6 +49,7 @@ private:
     QTimer *timer;
     QString gyroscopeDevice;
     ThreeAxisChannel channel;
+    SourceHealth health;
 };
 
 #endif // LSM6DS3GYROSCOPE_H

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: finds the accelerometer among the board's IIO devices, creates
 // the backends, publishes them to the QML scene and runs the event loop.
 
+#include "cachefolder.h"
 #include "discovery.h"
 #include "fft.h"
 #include "iio.h"
@@ -17,6 +19,8 @@
 int main(int argc, char **argv)
 {
     const int quitFd = QuitSignals::block();
+    // Before anything can draw: a full cache folder must not kill the kiosk.
+    CacheFolder::keepDrawingOnFullDisk();
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // Qt 6 always scales for high DPI and has deprecated the attribute.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
@@ -33,7 +37,7 @@ int main(int argc, char **argv)
     // samples, and the backend is published as null.
     std::unique_ptr<Lsm6ds3Accelerometer> accelerometer;
     if (lsm6dsAccelIndex >= 0)
-        accelerometer = std::make_unique<Lsm6ds3Accelerometer>(500, devName.at(lsm6dsAccelIndex), nullptr);
+        accelerometer = std::make_unique<Lsm6ds3Accelerometer>(500, devName.at(lsm6dsAccelIndex), devName, nullptr);
     else
         qCWarning(lcIio).noquote() << noAccelerometerMessage(devName);
 

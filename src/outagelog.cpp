@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "outagelog.h"
 
 #include <QElapsedTimer>
@@ -33,10 +34,13 @@ void OutageLog::print(const QString &line, State *state)
     state->lastLine = m_clock();
 }
 
-void OutageLog::failed(const QString &file, const QString &reason)
+void OutageLog::failed(const QString &file, const QString &reason, const QByteArray &written)
 {
     State &state = m_files[file];
-    if (state.failing) {
+    const bool wasFailing = !state.failing.isEmpty();
+    if (!state.failing.contains(written))
+        state.failing.append(written);
+    if (wasFailing) {
         // An outage held back that lasts past the hold period is told now,
         // so that the last line about a file never says it works while it
         // does not.
@@ -48,7 +52,6 @@ void OutageLog::failed(const QString &file, const QString &reason)
         }
         return;
     }
-    state.failing = true;
     if (holding(state)) {
         state.told = false;
         ++state.held;
@@ -62,12 +65,14 @@ void OutageLog::failed(const QString &file, const QString &reason)
     state.held = 0;
 }
 
-void OutageLog::worked(const QString &file)
+void OutageLog::worked(const QString &file, const QByteArray &written)
 {
     const auto it = m_files.find(file);
-    if (it == m_files.end() || !it->failing)
+    if (it == m_files.end() || it->failing.isEmpty())
         return;
-    it->failing = false;
+    // Another operation that works says nothing about the one that fails.
+    if (!it->failing.removeOne(written) || !it->failing.isEmpty())
+        return;
     // The recovery of an outage that was told is told too, whatever the
     // hold: otherwise the last line would say the file fails.
     if (it->told)

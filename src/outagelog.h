@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef OUTAGELOG_H
 #define OUTAGELOG_H
 
@@ -6,10 +7,17 @@
 // that keeps failing and recovering is told about at most once per hold
 // period: the outages in between are counted, and the next line says how
 // many there were.
+//
+// An outage is over only when every operation that failed on the file has
+// succeeded since: a file that refuses one value while it accepts another
+// (an ADC whose buffer will not start but stops without complaint) keeps
+// failing, whatever the other writes do.
 
+#include <QByteArray>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -28,14 +36,16 @@ public:
     // system's monotonic clock.
     explicit OutageLog(std::function<qint64()> clock = {});
 
-    void failed(const QString &file, const QString &reason);
-    void worked(const QString &file);
-    bool isFailing(const QString &file) const { return m_files.value(file).failing; }
+    // `written` names the operation: the value whose write failed or
+    // worked, or nothing for a read.
+    void failed(const QString &file, const QString &reason, const QByteArray &written = QByteArray());
+    void worked(const QString &file, const QByteArray &written = QByteArray());
+    bool isFailing(const QString &file) const { return !m_files.value(file).failing.isEmpty(); }
 
 private:
     struct State
     {
-        bool failing = false;
+        QVector<QByteArray> failing; // the operations failing now: written values, or empty for a read
         bool told = false;      // the current (or last) outage was reported
         qint64 lastLine = 0;    // when the last line about the file was printed
         int held = 0;           // outages not reported since that line

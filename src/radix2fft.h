@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef RADIX2FFT_H
 #define RADIX2FFT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef THREEAXISCHANNEL_H
 #define THREEAXISCHANNEL_H
 
@@ -6,12 +7,20 @@
 // axis scales (per axis, or the one shared by all axes), keeps the three raw
 // attributes open and reads one scaled X/Y/Z sample from them. Every failing
 // file is reported once, and once more when it works again; a raw file whose
-// read fails is opened anew, and the rate set again, once the device is back.
+// read fails is opened anew, and the rate set again and the scales read
+// again (a driver bound again starts at its defaults), once the device is
+// back.
+//
+// The device is known by its "name": when its directory is gone, or holds
+// another device, it is looked for again among the directories it was found
+// in, on every read, and used wherever it is back. Nothing is written to a
+// device after an outage before its name is checked again.
 
 #include "outagelog.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QFile;
 
@@ -25,11 +34,18 @@ public:
         float z;
     };
 
-    // `device` is the device's sysfs directory, ending in "/"; `prefix` names
-    // the channel ("in_accel"); `samplingFrequency` is the text written to
-    // the device's "sampling_frequency"; `sensor` names the sensor in reports.
-    ThreeAxisChannel(const QString &device, const QString &prefix, const QByteArray &samplingFrequency,
-                     const QString &sensor);
+    // What the channel reads, and where its device is looked for.
+    struct Identity
+    {
+        QString prefix;                // the channel, such as "in_accel"
+        QByteArray samplingFrequency;  // the text written to "sampling_frequency"
+        QString sensor;                // names the sensor in reports ("accelerometer")
+        QString name;                  // what the device's "name" contains ("lsm6ds3_accel")
+        QStringList devName;           // the directories it may be found in again
+    };
+
+    // `device` is the device's sysfs directory, ending in "/".
+    ThreeAxisChannel(const QString &device, const Identity &identity);
     ~ThreeAxisChannel();
     ThreeAxisChannel(const ThreeAxisChannel &) = delete;
     ThreeAxisChannel &operator=(const ThreeAxisChannel &) = delete;
@@ -40,21 +56,33 @@ public:
     // Reads the scales still missing, if any, then re-reads the three raw
     // values (all three, so each file's outage and recovery is seen) and
     // scales them in single precision. False when a scale or a raw value is
-    // missing; `sample` is then left alone.
+    // missing, or the device is gone; `sample` is then left alone.
     bool read(Sample *sample);
 
+    // The directory the channel reads now (the last one, while it is lost).
+    QString currentDevice() const { return device; }
+    bool isLost() const { return lost; }
+
 private:
+    void bind(const QString &directory);
+    bool findAgain();
+    bool stillThere();
+    void lose(const QString &why);
+    bool rebindAfterOutage();
     void readScales();
     bool writeSampling(const QString &filename, const QByteArray &sampling);
     bool readScale(const QString &filename, float *scale);
-    bool readRaw(QFile *file, int *raw);
+    void report(QFile *file, bool worked, const QString &error);
 
     QString device;
     QString prefix;
     QString sensor;
+    QString name;
+    QStringList devName;
     QString samplingPath;
     QByteArray samplingFrequency;
     bool rateCurrent = true; // false from a failed raw read until the rate is written again
+    bool lost = false;       // the directory is gone or holds another device
     float scaleX = 0;
     float scaleY = 0;
     float scaleZ = 0;

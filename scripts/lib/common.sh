@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shell helpers shared by the scripts, .ci/run and the end-to-end tests: one
 # place for the step reports and their times, the run-time and cache
 # folders, the private Xvfb display and the skipped-tests line. Source it
@@ -16,8 +18,23 @@
 #   run_ctest BUILD [ARGS...]   ctest --test-dir BUILD ARGS, then the line skip_report prints; fails
 #                               on a failed test, and on a skipped one when IIO_TESTS_NO_SKIP=1
 #   skip_report JUNIT           one line on how many tests CTest skipped and why; returns 1 if any
+#   build_dir NAME              the build folder: BUILD_DIR if set, else NAME (build, build-armhf) for
+#                               Qt 5 and NAME-qt6 for QT_MAJOR_VERSION=6
+#   os_release FIELD            a field of /etc/os-release (VERSION_CODENAME: bookworm, trixie)
 
 STEP_NAME=${STEP_NAME:-$(basename "$0")}
+
+build_dir() {
+  local name=$1 qt=${QT_MAJOR_VERSION:-5}
+  if [ -n "${BUILD_DIR:-}" ]; then echo "$BUILD_DIR"
+  elif [ "$qt" = 5 ]; then echo "$name"
+  else echo "$name-qt$qt"
+  fi
+}
+
+os_release() {
+  sed -n "s/^$1=//p" /etc/os-release | tr -d '"'
+}
 
 step() { echo "$STEP_NAME: $*"; }
 
@@ -42,6 +59,7 @@ user_namespace_dirs() {
 
 runtime_dir() {
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    # shellcheck disable=SC2174 # the parents are the caller's; the folder itself is 0700
     mkdir -p -m 0700 "$1"
     export XDG_RUNTIME_DIR=$1
   fi
@@ -73,7 +91,8 @@ xvfb_start() {
       sleep 0.05
     done
     if [ -s "$dir/display" ]; then
-      export DISPLAY=":$(cat "$dir/display")"
+      DISPLAY=":$(cat "$dir/display")"
+      export DISPLAY
       # (Where xdpyinfo is missing, as in a fresh root, the server is taken
       # as it is.)
       command -v xdpyinfo >/dev/null || return 0

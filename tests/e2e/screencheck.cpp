@@ -11,6 +11,7 @@
 //   moved IMG1 IMG2    the plot areas of the two differ
 //   settled IMG1 IMG2  the bands above the plot (title, legend) are the same: the page
 //                      is not sliding (a page moving in or out shifts them)
+//   notice IMG         a page's health notice shows over its chart (its fill over the plot's top)
 
 #include "tabbar.h"
 
@@ -191,9 +192,26 @@ int checkSettled(const QImage &a, const QImage &b)
     return differing == 0 ? 0 : 1;
 }
 
+// The health notice: a pale amber box centred over the top of the plot,
+// below the chart's title and legend.
+const QRgb noticeFill = 0xffe9a8;
+
+int checkNotice(const QImage &image)
+{
+    const int w = image.width(), h = image.height();
+    const QRect band(w / 4, h * 10 / 100, w / 2, h * 15 / 100);
+    int filled = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x)
+            filled += near(image.pixel(x, y), noticeFill, 6);
+    }
+    std::printf("%d pixels of the notice's fill over the top of the plot\n", filled);
+    return filled >= 1000 ? 0 : 1;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: e2e-screencheck tab|page|lines IMG | pie IMG X Y Z | peak IMG BIN | moved|settled IMG1 IMG2\n");
+    std::fprintf(stderr, "usage: e2e-screencheck tab|page|lines IMG | pie IMG X Y Z | peak IMG BIN | moved|settled IMG1 IMG2 | notice IMG\n");
     return 2;
 }
 
@@ -229,6 +247,8 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("peak") && args.size() == 3)
         return checkPeak(image, args.at(2).toInt());
+    if (command == QLatin1String("notice") && args.size() == 2)
+        return checkNotice(image);
     if ((command == QLatin1String("moved") || command == QLatin1String("settled")) && args.size() == 3) {
         QImage other;
         if (!load(args.at(2), &other))

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ADC capture on its own, on the board's ADC tree with a fake character
-// device: the frame's bytes reach the caller's buffer unchanged, and a device
-// that never delivers ends the capture within its bound.
+// device: the frame's bytes reach the caller's buffer unchanged, a stopped
+// buffer is read without waiting, and a device that never delivers while the
+// buffer runs ends the capture within its bound.
 
 #include "adccapture.h"
 #include "adcfixture.h"
@@ -20,7 +22,10 @@ class TestAdcCapture : public QObject
 
 private slots:
     void frameReachesCallersBuffer();
-    void silentDeviceWaitIsBounded();
+    void silentDevice_data();
+    void silentDevice();
+    void otherDeviceInAdcPlaceLeftAlone();
+    void youngBufferFillsFirst();
 
 private:
     static AdcCapture::Paths paths(const IioTree &tree) { return adcPaths(tree).as<AdcCapture::Paths>(); }
@@ -46,17 +51,44 @@ void TestAdcCapture::frameReachesCallersBuffer()
     QCOMPARE(messages.lines(), QStringList());
 }
 
-void TestAdcCapture::silentDeviceWaitIsBounded()
+void TestAdcCapture::silentDevice_data()
 {
-    // A FIFO held open by a writer that never writes: the capture must give
-    // up after its 100 ms bound. Asserted here with room for a loaded
-    // machine: under 1000 ms, where an unbounded read would never return.
+    // A FIFO held open by a writer that has written `queued` bytes and
+    // writes no more stands for the character device.
+    QTest::addColumn<bool>("stops");      // "buffer/enable" takes the "0"
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("waits");      // the bound is waited out
+    // A stopped buffer gets no new scan: what it kept is read at once, and
+    // the frame is short, with no wait.
+    QTest::newRow("stopped, empty") << true << 0 << "short read (0 of 512 bytes)" << false;
+    QTest::newRow("stopped, 100 bytes kept") << true << 100 << "short read (100 of 512 bytes)" << false;
+    // A buffer that would not stop may still fill: the wait stays, bounded.
+    QTest::newRow("running, empty") << false << 0 << "no whole frame within 100 ms (0 of 512 bytes)" << true;
+    QTest::newRow("running, 100 bytes") << false << 100 << "no whole frame within 100 ms (100 of 512 bytes)"
+                                        << true;
+}
+
+void TestAdcCapture::silentDevice()
+{
+    QFETCH(bool, stops);
+    QFETCH(int, queued);
+    QFETCH(QString, reason);
+    QFETCH(bool, waits);
     IioTree tree;
     layOut(tree);
+    if (!stops) {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("needs /dev/full to stand for a buffer/enable that refuses every value");
+        tree.remove(0, "buffer/enable");
+        QVERIFY(QFile::link("/dev/full", tree.path("iio:device0/buffer/enable")));
+    }
     const QByteArray device = QFile::encodeName(tree.path(BoardLayout::characterDevice));
     QCOMPARE(::mkfifo(device.constData(), 0600), 0);
     const int writer = ::open(device.constData(), O_RDWR | O_NONBLOCK);
     QVERIFY(writer >= 0);
+    const QByteArray bytes(queued, '\x11');
+    QCOMPARE(::write(writer, bytes.constData(), size_t(queued)), ssize_t(queued));
 
     MessageCollector messages;
     AdcCapture capture(paths(tree));
@@ -66,10 +98,58 @@ void TestAdcCapture::silentDeviceWaitIsBounded()
     QVERIFY(!capture.capture(buffer));
     const qint64 elapsed = took.elapsed();
     qInfo("one capture on a silent device took %lld ms (bound %d ms)", elapsed, AdcCapture::frameTimeoutMs);
-    QVERIFY2(elapsed >= AdcCapture::frameTimeoutMs - 5, qPrintable(QString::number(elapsed)));
+    // Only the lower bound is timed (a busy machine makes waits longer,
+    // never shorter); an unbounded read would never return at all.
+    if (waits)
+        QVERIFY2(elapsed >= AdcCapture::frameTimeoutMs - 5, qPrintable(QString::number(elapsed)));
     QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(messages.count("no whole frame within 100 ms"), 1);
+    QCOMPARE(messages.count(tree.path(BoardLayout::characterDevice) + ": " + reason), 1);
     ::close(writer);
+}
+
+void TestAdcCapture::otherDeviceInAdcPlaceLeftAlone()
+{
+    // The ADC goes away and another device takes its index: after the
+    // failed capture nothing is written there until the ADC is back.
+    IioTree tree;
+    layOut(tree);
+    const QByteArray frame = Le16::frame([](int i) { return double(i); }, AdcCapture::frameSamples);
+    tree.put(BoardLayout::characterDevice, frame);
+    MessageCollector messages;
+    AdcCapture capture(paths(tree));
+    uint8_t buffer[AdcCapture::frameBytes];
+    QVERIFY(capture.capture(buffer));
+
+    QFile::remove(tree.path(BoardLayout::characterDevice));
+    QVERIFY(!capture.capture(buffer)); // the failed capture
+    const QByteArray adcName = tree.get(0, "name");
+    tree.put(0, "name", "lsm6ds3_gyro\n");
+    tree.put(0, "buffer/enable", "untouched");
+    tree.put(BoardLayout::characterDevice, frame);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!capture.capture(buffer));
+    QCOMPARE(tree.get(0, "buffer/enable"), QByteArray("untouched"));
+    QCOMPARE(messages.count("holds another device (\"lsm6ds3_gyro\", not \"" + adcName.trimmed() + "\")"), 1);
+
+    tree.put(0, "name", adcName);
+    QVERIFY(capture.capture(buffer));
+    QCOMPARE(tree.get(0, "buffer/enable"), QByteArray("1"));
+}
+
+void TestAdcCapture::youngBufferFillsFirst()
+{
+    // A capture right after the buffer started (a late tick, the next on
+    // its heels) lets it run on, within the bound, before it stops it.
+    // Only the lower bound is timed: a busy machine makes waits longer.
+    IioTree tree;
+    layOut(tree);
+    tree.put(BoardLayout::characterDevice, Le16::frame([](int i) { return double(i); }, AdcCapture::frameSamples));
+    AdcCapture capture(paths(tree));
+    uint8_t buffer[AdcCapture::frameBytes];
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(capture.capture(buffer));
+    QVERIFY2(took.elapsed() >= AdcCapture::frameTimeoutMs - 5, qPrintable(QString::number(took.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestAdcCapture)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ADC capture backend on a fixture tree: its configuration writes, the
 // spectrum of known frames, and captures that must emit nothing.
 
@@ -120,7 +121,7 @@ void TestFft::metaObject()
     const QMetaObject &meta = Fft::staticMetaObject;
     QCOMPARE(meta.className(), "Fft");
     QCOMPARE(meta.superClass(), &QObject::staticMetaObject);
-    QCOMPARE(meta.methodCount() - meta.methodOffset(), 3);
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), 4);
 
     const struct {
         const char *signature;
@@ -128,8 +129,9 @@ void TestFft::metaObject()
         QList<QByteArray> parameterNames;
     } expected[] = {{"doPointsCollected(double)", QMetaMethod::Signal, {"max"}},
                     {"doAddPoint(double)", QMetaMethod::Signal, {"point"}},
+                    {"doHealthChanged(bool,QDateTime)", QMetaMethod::Signal, {"failing", "since"}},
                     {"timeout()", QMetaMethod::Slot, {}}};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const QMetaMethod method = meta.method(meta.methodOffset() + i);
         QCOMPARE(method.methodSignature(), QByteArray(expected[i].signature));
         QCOMPARE(method.methodType(), expected[i].type);
@@ -314,7 +316,9 @@ void TestFft::failedCaptureEmitsNothing_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("short read") << ShortRead << "short read (100 of 512 bytes)";
     QTest::newRow("missing device") << MissingDevice << "cannot open";
-    QTest::newRow("device that never delivers") << SilentDevice << "no whole frame within 100 ms";
+    // The buffer is stopped for the read: what it kept comes at once, and
+    // nothing more can come, so the read does not wait.
+    QTest::newRow("device that never delivers") << SilentDevice << "short read (0 of 512 bytes)";
 }
 
 void TestFft::failedCaptureEmitsNothing()
@@ -326,9 +330,13 @@ void TestFft::failedCaptureEmitsNothing()
     tree.setFrame(sineFrame());
     Fft fft(tree.paths());
     Emissions emissions(&fft);
+    QSignalSpy health(&fft, &Fft::doHealthChanged);
     MessageCollector log;
+    const QDateTime beforeLast = QDateTime::currentDateTime();
     fft.timeout();
+    const QDateTime afterLast = QDateTime::currentDateTime();
     QCOMPARE(emissions.order.size(), 128);
+    QCOMPARE(health.count(), 0);
     emissions.clear();
 
     int writer = -1;
@@ -356,6 +364,11 @@ void TestFft::failedCaptureEmitsNothing()
         QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
     }
     QCOMPARE(emissions.order, QByteArray());
+    // Failing told once, since the last whole frame.
+    QCOMPARE(health.count(), 1);
+    QCOMPARE(health.at(0).at(0).toBool(), true);
+    const QDateTime since = health.at(0).at(1).toDateTime();
+    QVERIFY2(since >= beforeLast.addMSecs(-1) && since <= afterLast, qPrintable(since.toString(Qt::ISODateWithMs)));
     QCOMPARE(log.lines().size(), 1);
     QVERIFY2(log.lines().at(0).startsWith(tree.device() + ": " + reason),
              qPrintable(log.lines().at(0)));
@@ -367,6 +380,8 @@ void TestFft::failedCaptureEmitsNothing()
     fft.timeout();
     fft.timeout();
     QCOMPARE(emissions.order.size(), 256);
+    QCOMPARE(health.count(), 2);
+    QCOMPARE(health.at(1).at(0).toBool(), false);
     QCOMPARE(log.lines(), QStringList({log.lines().at(0), tree.device() + ": works again"}));
 }
 

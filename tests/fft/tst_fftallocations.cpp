@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A capture of a whole frame allocates nothing: every allocation of the
 // process goes through the counting malloc family below.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum of a frame as a pure function: no file, no object.
 
 #include "fftpoints.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radix-2 transform on its own: known small cases, the length-1 no-op,
 // round trips and agreement with a direct DFT evaluated in long double.
 

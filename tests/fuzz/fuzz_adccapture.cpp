@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One capture of the ADC backend over any character-device contents: an Fft
 // on a fixture tree laid out from the board's description, its character
 // device a regular file that holds the input. One timeout() must emit

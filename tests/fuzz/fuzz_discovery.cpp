@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Discovery over any `name` contents: the input gives the five "name" files
 // of a fixture tree, and findAccelerometer must return what the reference
 // gives: the highest index whose name, read as at most one page and cut at

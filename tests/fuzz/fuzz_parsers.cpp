@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attribute parsers over any bytes: Iio::textOf, then Iio::parseInt and
 // Iio::parseFloat on its text. Nothing may crash; a number accepted must be
 // the one the strict reference parse gives (so an int is within int's range

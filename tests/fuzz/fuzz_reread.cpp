@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kept-open re-read over any file contents: the input is the whole file
 // behind a raw attribute. Iio::openAttribute opens it, Iio::readRawAttribute
 // reads it twice (a kept-open file is re-read from offset 0, so both reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into start-up test builds: as soon as the application's event loop
 // runs, it prints "event loop ran" and ends the process with status 3, so a
 // test can tell whether start-up entered the loop.

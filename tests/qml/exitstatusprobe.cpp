@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into a start-up test build: as soon as the application's event loop
 // runs, it prints "event loop ran" and ends the loop with the status
 // PROBE_EXIT_STATUS, so a test can tell that start-up returns the loop's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef STANDINS_H
 #define STANDINS_H
 
@@ -28,8 +29,11 @@ public:
         emit doAddSample(time, accX, accY, accZ);
     }
 
+    Q_INVOKABLE void health(bool failing, const QDateTime &since) { emit doHealthChanged(failing, since); }
+
 signals:
     void doAddSample(QDateTime time, float accX, float accY, float accZ);
+    void doHealthChanged(bool failing, QDateTime since);
 };
 
 class StandInFft : public QObject
@@ -50,9 +54,12 @@ public:
             emit doAddPoint(point.toDouble());
     }
 
+    Q_INVOKABLE void health(bool failing, const QDateTime &since) { emit doHealthChanged(failing, since); }
+
 signals:
     void doPointsCollected(double max);
     void doAddPoint(double point);
+    void doHealthChanged(bool failing, QDateTime since);
 };
 
 #endif // STANDINS_H

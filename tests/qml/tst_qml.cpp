@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the Qt Quick tests (tst_*.qml) of this folder against the scene
 // compiled in from qml/qml.qrc, with stand-in backends published under the
 // names start-up uses.

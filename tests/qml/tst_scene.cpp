@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the scene the way start-up does (a QApplication with high-DPI
 // scaling on Qt 5, a QQmlApplicationEngine, "qrc:/main.qml") and checks that
 // it runs without a single Qt or QML message, with the backends missing as

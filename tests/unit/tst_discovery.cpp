@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the accelerometer among the five scanned IIO device directories.
 
 #include "discovery.h"

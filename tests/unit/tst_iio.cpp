@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The IIO file helpers: exact writes, text reads, re-reads of kept-open
 // attributes, number parsing and the once-per-outage reports.
 

@@ -1,34 +1,97 @@
-// The accelerometer and gyroscope backends on a temporary IIO device tree.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The accelerometer and gyroscope backends on a temporary IIO device tree:
+// samples as tables of rows, then the files that fail, devices that go away,
+// come back elsewhere or with another scale, and the health the backends tell.
 
 #include "iiotree.h"
 #include "messagecollector.h"
 #include "lsm6ds3accelerometer.h"
 #include "lsm6ds3gyroscope.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(const QMetaObject *)
 
 namespace {
 
-// Lays out a sensor device: its sampling frequency, the three scales (per
-// axis, or one shared by all axes) and the three raw values.
-void makeSensor(const IioTree &tree, int n, const QString &type, const QByteArray &raw,
-                const QByteArray &scale, bool sharedScale = false)
+enum class Sensor { Accelerometer, Gyroscope };
+// Where the scale of each axis comes from: its own file, the one file the
+// mainline driver shares among the axes, or both (the axis's own wins).
+enum class Scales { PerAxis, Shared, Both };
+
+// One sensor device laid out as its driver does (name, rates, scales, raw
+// values) on a tree of its own, and the backend bound to it. Every test
+// builds its device with this, then changes the files the case needs.
+class Fixture
 {
-    tree.put(n, QStringLiteral("sampling_frequency"), "26\n");
-    for (const char *axis : {"x", "y", "z"}) {
-        if (!sharedScale)
-            tree.put(n, QStringLiteral("in_%1_%2_scale").arg(type, axis), scale);
-        tree.put(n, QStringLiteral("in_%1_%2_raw").arg(type, axis), raw);
+public:
+    explicit Fixture(Sensor sensor = Sensor::Accelerometer, const QByteArray &raw = "1\n",
+                     const QByteArray &scale = "1\n", Scales scales = Scales::PerAxis, int n = 2)
+        : sensor(sensor), n(n)
+    {
+        lay(n, scale, raw, scales);
     }
-    if (sharedScale)
-        tree.put(n, QStringLiteral("in_%1_scale").arg(type), scale);
-}
+
+    // The device's attribute `name` ("in_accel_x_raw", with the type of
+    // the sensor put in for "%1").
+    QString file(const QString &name) const { return tree.device(n) + named(name); }
+    void put(const QString &name, const QByteArray &bytes) const { tree.put(n, named(name), bytes); }
+    void rewrite(const QString &name, const QByteArray &bytes) const { tree.rewrite(n, named(name), bytes); }
+    void remove(const QString &name) const { tree.remove(n, named(name)); }
+    QByteArray get(const QString &name, int at = -1) const { return tree.get(at < 0 ? n : at, name); }
+
+    // The backend on the device (or on `directory`), with its table of
+    // places to look for the device again.
+    QObject *make(int periodMs = 500, const QString &directory = QString())
+    {
+        const QString device = directory.isNull() ? tree.device(n) : directory;
+        if (sensor == Sensor::Accelerometer)
+            backend.reset(new Lsm6ds3Accelerometer(periodMs, device, tree.table()));
+        else
+            backend.reset(new Lsm6ds3Gyroscope(periodMs, device, tree.table()));
+        return backend.get();
+    }
+    void tick() const { QVERIFY(QMetaObject::invokeMethod(backend.get(), "timeout")); }
+    std::unique_ptr<QSignalSpy> samples() const
+    {
+        return std::make_unique<QSignalSpy>(backend.get(), SIGNAL(doAddSample(QDateTime, float, float, float)));
+    }
+
+    // The device goes away as an unbound driver's does: the kept-open raw
+    // files stop giving values and the directory disappears.
+    void unplug(int at) const
+    {
+        for (const char *axis : {"x", "y", "z"})
+            tree.put(at, QStringLiteral("in_%1_%2_raw").arg(type(), QLatin1String(axis)), QByteArray());
+        QVERIFY(QDir(tree.device(at)).removeRecursively());
+    }
+    // A device of the sensor's kind (or `other`) appears at index `at`.
+    void lay(int at, const QByteArray &scale, const QByteArray &raw = "1\n", Scales scales = Scales::PerAxis,
+             bool other = false) const
+    {
+        const bool accelerometer = (sensor == Sensor::Accelerometer) != other;
+        tree.layOut(BoardLayout::sensor(QStringLiteral("iio:device%1/").arg(at),
+                                        accelerometer ? "lsm6ds3_accel" : "lsm6ds3_gyro",
+                                        accelerometer ? "accel" : "anglvel", scale, raw, scales == Scales::Shared));
+        if (scales == Scales::Both)
+            tree.put(at, QStringLiteral("in_%1_scale").arg(accelerometer ? "accel" : "anglvel"), "2\n");
+    }
+
+    QString type() const { return sensor == Sensor::Accelerometer ? "accel" : "anglvel"; }
+    QString named(const QString &name) const { return name.contains("%1") ? name.arg(type()) : name; }
+
+    IioTree tree;
+    Sensor sensor;
+    int n;
+    std::unique_ptr<QObject> backend;
+};
 
 QList<float> sample(const QSignalSpy &spy, int i)
 {
@@ -38,19 +101,40 @@ QList<float> sample(const QSignalSpy &spy, int i)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Sensor)
+Q_DECLARE_METATYPE(Scales)
+
+// Records a backend's signals in the order they come.
+class SignalOrder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SignalOrder(QObject *backend)
+    {
+        connect(backend, SIGNAL(doAddSample(QDateTime, float, float, float)), this, SLOT(sample()));
+        connect(backend, SIGNAL(doHealthChanged(bool, QDateTime)), this, SLOT(health(bool, QDateTime)));
+    }
+    QByteArray order;
+    QList<QDateTime> since;
+
+private slots:
+    void sample() { order += 'S'; }
+    void health(bool failing, const QDateTime &time)
+    {
+        order += failing ? 'F' : 'R';
+        since << time;
+    }
+};
+
 class TestLsm6ds3 : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void writesSamplingFrequencyExactly();
     void scaledSample_data();
     void scaledSample();
-    void gyroscopeSample();
-    void sharedScale();
-    void perAxisScaleWins();
     void keptOpenRawSeesRewrite();
-    void scaleParsedInEveryLocale();
     void directoryWithoutSlash();
     void unreadableScaleMeansNoSamples_data();
     void unreadableScaleMeansNoSamples();
@@ -60,134 +144,120 @@ private slots:
     void scaleReadLaterStartsSamples();
     void refusedSamplingWriteIsReported();
     void timerDrivesTicks();
+    void movedDeviceFoundAgain_data();
+    void movedDeviceFoundAgain();
+    void otherDeviceInOldPlaceNeverWritten();
+    void healthToldOnChangesOnly();
     void metaObjectInterface_data();
     void metaObjectInterface();
 };
 
-void TestLsm6ds3::writesSamplingFrequencyExactly()
-{
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "1\n", "1\n");
-    makeSensor(tree, 1, "anglvel", "1\n", "1\n");
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
-    Lsm6ds3Gyroscope gyroscope(500, tree.device(1));
-    QCOMPARE(tree.get(0, "sampling_frequency"), QByteArray("416"));
-    QCOMPARE(tree.get(1, "sampling_frequency"), QByteArray("104"));
-}
-
 void TestLsm6ds3::scaledSample_data()
 {
+    QTest::addColumn<Sensor>("sensor");
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<QByteArray>("scale");
-    QTest::addColumn<double>("expected"); // the single-precision product, widened
-    QTest::newRow("100 x 0.5") << QByteArray("100\n") << QByteArray("0.5\n") << 50.0;
+    QTest::addColumn<Scales>("scales");
+    QTest::addColumn<QByteArray>("yScale");      // the Y axis's own scale file, when not empty
+    QTest::addColumn<bool>("germanLocale");      // the user's locale while the backend is made
+    QTest::addColumn<QByteArray>("rate");        // written to "sampling_frequency", exactly
+    QTest::addColumn<QList<double>>("expected"); // the single-precision products, widened
+
+    const Sensor acc = Sensor::Accelerometer;
+    const Sensor gyro = Sensor::Gyroscope;
+    const Scales own = Scales::PerAxis;
+    auto all = [](double v) { return QList<double>({v, v, v}); };
+    QTest::newRow("100 x 0.5") << acc << QByteArray("100\n") << QByteArray("0.5\n") << own << QByteArray() << false
+                               << QByteArray("416") << all(50.0);
     QTest::newRow("-3 x 0.1 in single precision")
-        << QByteArray("-3\n") << QByteArray("0.1\n") << -0.30000001192092896;
+        << acc << QByteArray("-3\n") << QByteArray("0.1\n") << own << QByteArray() << false << QByteArray("416")
+        << all(-0.30000001192092896);
     QTest::newRow("1 g on the lsm6ds3 2 g range")
-        << QByteArray("16384\n") << QByteArray("0.000598\n") << double(16384.0f * 0.000598f);
-    QTest::newRow("NUL ends the raw text") << QByteArray("12\0 99\n", 7) << QByteArray("0.5\n") << 6.0;
-    QTest::newRow("NUL ends the scale text") << QByteArray("4\n") << QByteArray("0.25\0" "7\n", 7) << 1.0;
-    QTest::newRow("true zero") << QByteArray("0\n") << QByteArray("0.5\n") << 0.0;
+        << acc << QByteArray("16384\n") << QByteArray("0.000598\n") << own << QByteArray() << false << QByteArray("416")
+        << all(double(16384.0f * 0.000598f));
+    QTest::newRow("NUL ends the raw text") << acc << QByteArray("12\0 99\n", 7) << QByteArray("0.5\n") << own
+                                           << QByteArray() << false << QByteArray("416") << all(6.0);
+    QTest::newRow("NUL ends the scale text") << acc << QByteArray("4\n")
+                                             << QByteArray("0.25\0"
+                                                           "7\n",
+                                                           7)
+                                             << own << QByteArray() << false << QByteArray("416") << all(1.0);
+    QTest::newRow("true zero") << acc << QByteArray("0\n") << QByteArray("0.5\n") << own << QByteArray() << false
+                               << QByteArray("416") << all(0.0);
+    QTest::newRow("gyroscope -3 x 0.1") << gyro << QByteArray("-3\n") << QByteArray("0.1\n") << own << QByteArray()
+                                        << false << QByteArray("104") << all(-0.30000001192092896);
+    QTest::newRow("accelerometer shared scale") << acc << QByteArray("100\n") << QByteArray("0.5\n") << Scales::Shared
+                                                << QByteArray() << false << QByteArray("416") << all(50.0);
+    QTest::newRow("gyroscope shared scale") << gyro << QByteArray("10\n") << QByteArray("0.25\n") << Scales::Shared
+                                            << QByteArray() << false << QByteArray("104") << all(2.5);
+    QTest::newRow("the axis's own scale wins over the shared 2")
+        << acc << QByteArray("100\n") << QByteArray("0.5\n") << Scales::Both << QByteArray("0.25\n") << false
+        << QByteArray("416") << QList<double>({50.0, 25.0, 50.0});
+    QTest::newRow("decimal point in a German locale") << acc << QByteArray("3\n") << QByteArray("0.5\n") << own
+                                                      << QByteArray() << true << QByteArray("416") << all(1.5);
 }
 
 void TestLsm6ds3::scaledSample()
 {
+    QFETCH(Sensor, sensor);
     QFETCH(QByteArray, raw);
     QFETCH(QByteArray, scale);
-    QFETCH(double, expected);
-    IioTree tree;
-    makeSensor(tree, 2, "accel", raw, scale);
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(2));
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
+    QFETCH(Scales, scales);
+    QFETCH(QByteArray, yScale);
+    QFETCH(bool, germanLocale);
+    QFETCH(QByteArray, rate);
+    QFETCH(QList<double>, expected);
+
+    Fixture fixture(sensor, raw, scale, scales);
+    if (!yScale.isEmpty())
+        fixture.put("in_%1_y_scale", yScale);
+    const QLocale saved;
+    if (germanLocale)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    MessageCollector messages;
+    fixture.make();
+    QLocale::setDefault(saved);
+    QCOMPARE(fixture.get("sampling_frequency"), rate);
+
+    const auto spy = fixture.samples();
     const QDateTime before = QDateTime::currentDateTime();
-    accelerometer.timeout();
-    QCOMPARE(spy.count(), 1);
-    for (float value : sample(spy, 0))
-        QCOMPARE(double(value), expected);
-    const QDateTime time = spy.at(0).at(0).toDateTime();
+    fixture.tick();
+    QCOMPARE(spy->count(), 1);
+    const QList<float> values = sample(*spy, 0);
+    for (int axis = 0; axis < 3; ++axis)
+        QCOMPARE(double(values.at(axis)), expected.at(axis));
+    const QDateTime time = spy->at(0).at(0).toDateTime();
     QVERIFY(time >= before && time <= QDateTime::currentDateTime());
-}
-
-void TestLsm6ds3::gyroscopeSample()
-{
-    IioTree tree;
-    makeSensor(tree, 1, "anglvel", "-3\n", "0.1\n");
-    Lsm6ds3Gyroscope gyroscope(500, tree.device(1));
-    QSignalSpy spy(&gyroscope, &Lsm6ds3Gyroscope::doAddSample);
-    gyroscope.timeout();
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(double(sample(spy, 0).at(2)), -0.30000001192092896);
-}
-
-void TestLsm6ds3::sharedScale()
-{
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "100\n", "0.5\n", true);
-    makeSensor(tree, 1, "anglvel", "10\n", "0.25\n", true);
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
-    Lsm6ds3Gyroscope gyroscope(500, tree.device(1));
-    QSignalSpy accSpy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
-    QSignalSpy gyroSpy(&gyroscope, &Lsm6ds3Gyroscope::doAddSample);
-    accelerometer.timeout();
-    gyroscope.timeout();
-    QCOMPARE(sample(accSpy, 0), QList<float>({50.0f, 50.0f, 50.0f}));
-    QCOMPARE(sample(gyroSpy, 0), QList<float>({2.5f, 2.5f, 2.5f}));
-}
-
-void TestLsm6ds3::perAxisScaleWins()
-{
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "100\n", "0.5\n");
-    tree.put(0, "in_accel_scale", "2\n");
-    tree.put(0, "in_accel_y_scale", "0.25\n");
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
-    accelerometer.timeout();
-    QCOMPARE(sample(spy, 0), QList<float>({50.0f, 25.0f, 50.0f}));
+    QCOMPARE(messages.lines(), QStringList());
 }
 
 void TestLsm6ds3::keptOpenRawSeesRewrite()
 {
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "100\n", "1\n");
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
-    accelerometer.timeout();
-    tree.rewrite(0, "in_accel_x_raw", "-7 \n"); // same width, in place
-    tree.rewrite(0, "in_accel_z_raw", "12\n\n");
-    accelerometer.timeout();
-    QCOMPARE(spy.count(), 2);
-    QCOMPARE(sample(spy, 0), QList<float>({100.0f, 100.0f, 100.0f}));
-    QCOMPARE(sample(spy, 1), QList<float>({-7.0f, 100.0f, 12.0f}));
-}
-
-void TestLsm6ds3::scaleParsedInEveryLocale()
-{
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "3\n", "0.5\n");
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
-    QLocale::setDefault(saved);
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
-    accelerometer.timeout();
-    QCOMPARE(sample(spy, 0), QList<float>({1.5f, 1.5f, 1.5f}));
+    Fixture fixture(Sensor::Accelerometer, "100\n");
+    fixture.make();
+    const auto spy = fixture.samples();
+    fixture.tick();
+    fixture.rewrite("in_%1_x_raw", "-7 \n"); // same width, in place
+    fixture.rewrite("in_%1_z_raw", "12\n\n");
+    fixture.tick();
+    QCOMPARE(spy->count(), 2);
+    QCOMPARE(sample(*spy, 0), QList<float>({100.0f, 100.0f, 100.0f}));
+    QCOMPARE(sample(*spy, 1), QList<float>({-7.0f, 100.0f, 12.0f}));
 }
 
 void TestLsm6ds3::directoryWithoutSlash()
 {
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "100\n", "0.5\n");
+    Fixture fixture(Sensor::Accelerometer, "100\n", "0.5\n");
     MessageCollector messages;
-    QString device = tree.device(0);
+    QString device = fixture.tree.device(fixture.n);
     device.chop(1);
-    Lsm6ds3Accelerometer accelerometer(1, device);
-    QVERIFY(!accelerometer.hasScales());
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
-    accelerometer.timeout();
+    auto *accelerometer = static_cast<Lsm6ds3Accelerometer *>(fixture.make(1, device));
+    QVERIFY(!accelerometer->hasScales());
+    const auto spy = fixture.samples();
+    fixture.tick();
     QTest::qWait(20);
-    QCOMPARE(spy.count(), 0);
-    QCOMPARE(tree.get(0, "sampling_frequency"), QByteArray("26\n"));
+    QCOMPARE(spy->count(), 0);
+    QCOMPARE(fixture.get("sampling_frequency"), QByteArray("26\n"));
     QVERIFY(!QFile::exists(device + "sampling_frequency")); // nothing created beside it
     QCOMPARE(messages.count(device + "sampling_frequency: "), 1);
     QCOMPARE(messages.count(device + "in_accel_x_scale: "), 1);
@@ -206,139 +276,239 @@ void TestLsm6ds3::unreadableScaleMeansNoSamples_data()
 void TestLsm6ds3::unreadableScaleMeansNoSamples()
 {
     QFETCH(QByteArray, yScale);
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "100\n", "0.5\n");
+    Fixture fixture(Sensor::Accelerometer, "100\n", "0.5\n");
     if (yScale.isEmpty())
-        tree.remove(0, "in_accel_y_scale");
+        fixture.remove("in_%1_y_scale");
     else
-        tree.put(0, "in_accel_y_scale", yScale);
+        fixture.put("in_%1_y_scale", yScale);
     MessageCollector messages;
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
+    fixture.make();
+    const auto spy = fixture.samples();
     for (int i = 0; i < 3; ++i)
-        accelerometer.timeout();
-    QCOMPARE(spy.count(), 0);
+        fixture.tick();
+    QCOMPARE(spy->count(), 0);
     QCOMPARE(messages.lines().size(), 1);
-    QVERIFY2(messages.lines().at(0).startsWith(tree.device(0) + "in_accel_y_scale: "),
-             qPrintable(messages.lines().at(0)));
+    QVERIFY2(messages.lines().at(0).startsWith(fixture.file("in_%1_y_scale: ")), qPrintable(messages.lines().at(0)));
 }
 
 void TestLsm6ds3::failedRawReadEmitsNothingAndRecovers()
 {
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "100\n", "1\n");
+    Fixture fixture(Sensor::Accelerometer, "100\n");
     MessageCollector messages;
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
-    tree.rewrite(0, "in_accel_y_raw", "abc\n");
+    fixture.make();
+    const auto spy = fixture.samples();
+    fixture.rewrite("in_%1_y_raw", "abc\n");
     for (int i = 0; i < 3; ++i)
-        accelerometer.timeout();
-    QCOMPARE(spy.count(), 0);
-    QCOMPARE(messages.lines(), QStringList({tree.device(0) + "in_accel_y_raw: not an integer: \"abc\""}));
+        fixture.tick();
+    QCOMPARE(spy->count(), 0);
+    QCOMPARE(messages.lines(), QStringList({fixture.file("in_%1_y_raw: not an integer: \"abc\"")}));
 
-    tree.rewrite(0, "in_accel_y_raw", "5  \n");
-    accelerometer.timeout();
-    accelerometer.timeout();
-    QCOMPARE(spy.count(), 2);
-    QCOMPARE(sample(spy, 1), QList<float>({100.0f, 5.0f, 100.0f}));
+    fixture.rewrite("in_%1_y_raw", "5  \n");
+    fixture.tick();
+    fixture.tick();
+    QCOMPARE(spy->count(), 2);
+    QCOMPARE(sample(*spy, 1), QList<float>({100.0f, 5.0f, 100.0f}));
     QCOMPARE(messages.lines().size(), 2);
-    QCOMPARE(messages.lines().at(1), tree.device(0) + "in_accel_y_raw: works again");
+    QCOMPARE(messages.lines().at(1), fixture.file("in_%1_y_raw: works again"));
 }
 
 void TestLsm6ds3::rawFileAppearingLaterIsOpened()
 {
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "100\n", "1\n");
-    tree.remove(0, "in_accel_z_raw");
+    Fixture fixture(Sensor::Accelerometer, "100\n");
+    fixture.remove("in_%1_z_raw");
     MessageCollector messages;
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
-    accelerometer.timeout();
-    QCOMPARE(spy.count(), 0);
-    QCOMPARE(messages.count(tree.device(0) + "in_accel_z_raw: "), 1);
-    tree.put(0, "in_accel_z_raw", "9\n");
-    accelerometer.timeout();
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(sample(spy, 0), QList<float>({100.0f, 100.0f, 9.0f}));
+    fixture.make();
+    const auto spy = fixture.samples();
+    fixture.tick();
+    QCOMPARE(spy->count(), 0);
+    QCOMPARE(messages.count(fixture.file("in_%1_z_raw: ")), 1);
+    fixture.put("in_%1_z_raw", "9\n");
+    fixture.tick();
+    QCOMPARE(spy->count(), 1);
+    QCOMPARE(sample(*spy, 0), QList<float>({100.0f, 100.0f, 9.0f}));
     QCOMPARE(messages.count("works again"), 1);
 }
 
 void TestLsm6ds3::failingDescriptorIsReopened()
 {
-    // A driver unbound and bound again: the kept-open descriptor fails for
-    // ever while a new file stands at the path. /proc/self/mem stands for the
-    // dead descriptor (it opens, and every read at offset 0 fails with EIO).
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "100\n", "1\n");
-    tree.remove(0, "in_accel_x_raw");
-    QVERIFY(QFile::link("/proc/self/mem", tree.device(0) + "in_accel_x_raw"));
+    // A driver unbound and bound again at the same index: the kept-open
+    // descriptor fails for ever while a new file stands at the path.
+    // /proc/self/mem stands for the dead descriptor (it opens, and every
+    // read at offset 0 fails with EIO).
+    Fixture fixture(Sensor::Accelerometer, "100\n");
+    fixture.remove("in_%1_x_raw");
+    QVERIFY(QFile::link("/proc/self/mem", fixture.file("in_%1_x_raw")));
     MessageCollector messages;
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
-    accelerometer.timeout();
-    accelerometer.timeout();
-    QCOMPARE(spy.count(), 0);
-    QCOMPARE(messages.count(tree.device(0) + "in_accel_x_raw: "), 1);
+    fixture.make();
+    const auto spy = fixture.samples();
+    fixture.tick();
+    fixture.tick();
+    QCOMPARE(spy->count(), 0);
+    QCOMPARE(messages.count(fixture.file("in_%1_x_raw: ")), 1);
 
-    // Bound again: new files, and the sensor back at its probe rate.
-    tree.remove(0, "in_accel_x_raw");
-    tree.put(0, "in_accel_x_raw", "-4\n");
-    tree.put(0, "sampling_frequency", "26\n");
-    accelerometer.timeout();
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(tree.get(0, "sampling_frequency"), QByteArray("416"));
-    QCOMPARE(sample(spy, 0), QList<float>({-4.0f, 100.0f, 100.0f}));
-    QCOMPARE(messages.lines().last(), tree.device(0) + "in_accel_x_raw: works again");
+    // Bound again: new files, the sensor back at its probe rate and at
+    // another full-scale, which the backend reads again.
+    fixture.remove("in_%1_x_raw");
+    fixture.put("in_%1_x_raw", "-4\n");
+    fixture.put("sampling_frequency", "26\n");
+    for (const char *axis : {"x", "y", "z"})
+        fixture.put(QStringLiteral("in_%1_") + axis + "_scale", "2\n");
+    fixture.tick();
+    QCOMPARE(spy->count(), 1);
+    QCOMPARE(fixture.get("sampling_frequency"), QByteArray("416"));
+    QCOMPARE(sample(*spy, 0), QList<float>({-8.0f, 200.0f, 200.0f}));
+    QCOMPARE(messages.lines().last(), fixture.file("in_%1_x_raw: works again"));
 }
 
 void TestLsm6ds3::scaleReadLaterStartsSamples()
 {
     // A scale missing at start (a driver still probing) is read on a later
     // tick, and samples follow from then on, driven by the backend's timer.
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "8\n", "0.5\n");
-    tree.remove(0, "in_accel_z_scale");
+    Fixture fixture(Sensor::Accelerometer, "8\n", "0.5\n");
+    fixture.remove("in_%1_z_scale");
     MessageCollector messages;
-    Lsm6ds3Accelerometer accelerometer(10, tree.device(0));
-    QVERIFY(!accelerometer.hasScales());
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
+    auto *accelerometer = static_cast<Lsm6ds3Accelerometer *>(fixture.make(10));
+    QVERIFY(!accelerometer->hasScales());
+    const auto spy = fixture.samples();
     QTest::qWait(50);
-    QCOMPARE(spy.count(), 0);
-    tree.put(0, "in_accel_z_scale", "0.25\n");
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
-    QVERIFY(accelerometer.hasScales());
-    QCOMPARE(sample(spy, 0), QList<float>({4.0f, 4.0f, 2.0f}));
-    QCOMPARE(messages.lines(), QStringList({tree.device(0) + "in_accel_z_scale: No such file or directory; "
-                                                             "no accelerometer samples until it reads",
-                                            tree.device(0) + "in_accel_z_scale: works again"}));
+    QCOMPARE(spy->count(), 0);
+    fixture.put("in_%1_z_scale", "0.25\n");
+    QTRY_VERIFY_WITH_TIMEOUT(spy->count() >= 1, 5000);
+    QVERIFY(accelerometer->hasScales());
+    QCOMPARE(sample(*spy, 0), QList<float>({4.0f, 4.0f, 2.0f}));
+    QCOMPARE(messages.lines(), QStringList({fixture.file("in_%1_z_scale: No such file or directory; "
+                                                         "no accelerometer samples until it reads"),
+                                            fixture.file("in_%1_z_scale: works again")}));
 }
 
 void TestLsm6ds3::refusedSamplingWriteIsReported()
 {
     if (!QFile::exists("/dev/full"))
         QSKIP("needs /dev/full to stand for an attribute that refuses its value");
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "2\n", "1\n");
-    tree.remove(0, "sampling_frequency");
-    QVERIFY(QFile::link("/dev/full", tree.device(0) + "sampling_frequency"));
+    Fixture fixture(Sensor::Accelerometer, "2\n");
+    fixture.remove("sampling_frequency");
+    QVERIFY(QFile::link("/dev/full", fixture.file("sampling_frequency")));
     MessageCollector messages;
-    Lsm6ds3Accelerometer accelerometer(500, tree.device(0));
+    fixture.make();
     QCOMPARE(messages.lines().size(), 1);
-    QVERIFY(messages.lines().at(0).startsWith(tree.device(0) + "sampling_frequency: "));
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
-    accelerometer.timeout(); // goes on at the device's own rate
-    QCOMPARE(spy.count(), 1);
+    QVERIFY(messages.lines().at(0).startsWith(fixture.file("sampling_frequency: ")));
+    const auto spy = fixture.samples();
+    fixture.tick(); // goes on at the device's own rate
+    QCOMPARE(spy->count(), 1);
 }
 
 void TestLsm6ds3::timerDrivesTicks()
 {
-    IioTree tree;
-    makeSensor(tree, 0, "accel", "1\n", "1\n");
-    Lsm6ds3Accelerometer accelerometer(10, tree.device(0));
-    QSignalSpy spy(&accelerometer, &Lsm6ds3Accelerometer::doAddSample);
-    QCOMPARE(spy.count(), 0); // construction emits nothing
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 3, 5000);
-    QVERIFY(spy.at(0).at(0).toDateTime() <= spy.at(2).at(0).toDateTime());
+    Fixture fixture;
+    fixture.make(10);
+    const auto spy = fixture.samples();
+    QCOMPARE(spy->count(), 0); // construction emits nothing
+    QTRY_VERIFY_WITH_TIMEOUT(spy->count() >= 3, 5000);
+    QVERIFY(spy->at(0).at(0).toDateTime() <= spy->at(2).at(0).toDateTime());
+}
+
+void TestLsm6ds3::movedDeviceFoundAgain_data()
+{
+    QTest::addColumn<Sensor>("sensor");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QByteArray>("rate");
+    QTest::newRow("accelerometer to iio:device3") << Sensor::Accelerometer << 3 << QByteArray("416");
+    QTest::newRow("accelerometer to iio:device0") << Sensor::Accelerometer << 0 << QByteArray("416");
+    QTest::newRow("gyroscope to iio:device4") << Sensor::Gyroscope << 4 << QByteArray("104");
+}
+
+void TestLsm6ds3::movedDeviceFoundAgain()
+{
+    // The driver is unbound, and bound again at another index with another
+    // full-scale: the backend tells once that the sensor is lost, looks for
+    // it on every tick, and once it is back reads it there, at its rate and
+    // with its new scale.
+    QFETCH(Sensor, sensor);
+    QFETCH(int, to);
+    QFETCH(QByteArray, rate);
+    Fixture fixture(sensor, "100\n", "0.5\n");
+    MessageCollector messages;
+    fixture.make();
+    const auto spy = fixture.samples();
+    fixture.tick();
+    QCOMPARE(spy->count(), 1);
+
+    fixture.unplug(2);
+    for (int i = 0; i < 3; ++i)
+        fixture.tick();
+    QCOMPARE(spy->count(), 1);
+    const QString kind = sensor == Sensor::Accelerometer ? "accelerometer" : "gyroscope";
+    QCOMPARE(messages.lines().size(), 1);
+    QVERIFY2(messages.lines().at(0).startsWith(kind + " lost: " + fixture.tree.device(2)
+                                               + " is gone (No such file or directory)"),
+             qPrintable(messages.lines().at(0)));
+
+    fixture.lay(to, "0.25\n", "8\n");
+    fixture.tick();
+    fixture.tick();
+    QCOMPARE(spy->count(), 3);
+    QCOMPARE(sample(*spy, 2), QList<float>({2.0f, 2.0f, 2.0f}));
+    QCOMPARE(fixture.get("sampling_frequency", to), rate);
+    QCOMPARE(messages.lines(),
+             QStringList({messages.lines().at(0), kind + " found again at " + fixture.tree.device(to)}));
+}
+
+void TestLsm6ds3::otherDeviceInOldPlaceNeverWritten()
+{
+    // The accelerometer's driver unbound, the gyroscope's bound again into
+    // the accelerometer's old index: nothing is written to the gyroscope,
+    // and nothing is read from it as acceleration.
+    Fixture fixture(Sensor::Accelerometer, "100\n");
+    MessageCollector messages;
+    fixture.make();
+    const auto spy = fixture.samples();
+    fixture.tick();
+    fixture.unplug(2);
+    fixture.lay(2, "1\n", "5\n", Scales::PerAxis, true);
+    fixture.put("in_accel_x_raw", "5\n"); // even a file of the old name is not trusted
+    for (int i = 0; i < 5; ++i)
+        fixture.tick();
+    QCOMPARE(spy->count(), 1);
+    QCOMPARE(fixture.get("sampling_frequency"), QByteArray("26\n"));
+    QCOMPARE(messages.lines().size(), 1);
+    QVERIFY2(messages.lines().at(0).contains(fixture.tree.device(2) + " now holds \"lsm6ds3_gyro\""),
+             qPrintable(messages.lines().at(0)));
+
+    fixture.lay(4, "1\n", "7\n");
+    fixture.tick();
+    QCOMPARE(spy->count(), 2);
+    QCOMPARE(sample(*spy, 1), QList<float>({7.0f, 7.0f, 7.0f}));
+    QCOMPARE(fixture.get("sampling_frequency"), QByteArray("26\n"));
+    QCOMPARE(fixture.get("sampling_frequency", 4), QByteArray("416"));
+}
+
+void TestLsm6ds3::healthToldOnChangesOnly()
+{
+    // Failing once when the samples stop, with the time of the last one;
+    // recovered once, before the first sample that comes again.
+    Fixture fixture(Sensor::Accelerometer, "3\n");
+    MessageCollector messages;
+    fixture.make();
+    SignalOrder order(fixture.backend.get());
+    const auto spy = fixture.samples();
+    fixture.tick();
+    fixture.tick();
+    QCOMPARE(order.order, QByteArray("SS"));
+    const QDateTime last = spy->at(1).at(0).toDateTime();
+
+    fixture.rewrite("in_%1_y_raw", "?\n");
+    fixture.tick();
+    fixture.tick();
+    fixture.unplug(2); // the loss of the device changes nothing more
+    fixture.tick();
+    QCOMPARE(order.order, QByteArray("SSF"));
+    QVERIFY(order.since.at(0) <= last);
+    QVERIFY(order.since.at(0).msecsTo(last) < 1000);
+
+    fixture.lay(3, "1\n", "4\n");
+    fixture.tick();
+    fixture.tick();
+    QCOMPARE(order.order, QByteArray("SSFRSS"));
 }
 
 void TestLsm6ds3::metaObjectInterface_data()
@@ -354,18 +524,23 @@ void TestLsm6ds3::metaObjectInterface_data()
 
 void TestLsm6ds3::metaObjectInterface()
 {
+    // The data signal first, then the health signal, then the slot.
     QFETCH(const QMetaObject *, meta);
     QFETCH(QByteArray, className);
     QFETCH(QList<QByteArray>, names);
     QCOMPARE(QByteArray(meta->className()), className);
     QCOMPARE(meta->superClass(), &QObject::staticMetaObject);
-    QCOMPARE(meta->methodCount() - meta->methodOffset(), 2);
+    QCOMPARE(meta->methodCount() - meta->methodOffset(), 3);
     QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 0);
     const QMetaMethod signal = meta->method(meta->methodOffset());
     QCOMPARE(signal.methodType(), QMetaMethod::Signal);
     QCOMPARE(signal.methodSignature(), QByteArray("doAddSample(QDateTime,float,float,float)"));
     QCOMPARE(signal.parameterNames(), names);
-    const QMetaMethod slot = meta->method(meta->methodOffset() + 1);
+    const QMetaMethod health = meta->method(meta->methodOffset() + 1);
+    QCOMPARE(health.methodType(), QMetaMethod::Signal);
+    QCOMPARE(health.methodSignature(), QByteArray("doHealthChanged(bool,QDateTime)"));
+    QCOMPARE(health.parameterNames(), QList<QByteArray>({"failing", "since"}));
+    const QMetaMethod slot = meta->method(meta->methodOffset() + 2);
     QCOMPARE(slot.methodType(), QMetaMethod::Slot);
     QCOMPARE(slot.access(), QMetaMethod::Public);
     QCOMPARE(slot.methodSignature(), QByteArray("timeout()"));

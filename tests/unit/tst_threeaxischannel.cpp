@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three-axis channel on its own, on a fixture device laid out from the
 // board's description: which file feeds which axis, the order of its file
 // accesses, and both channel prefixes.
@@ -44,7 +45,7 @@ void TestThreeAxisChannel::eachAxisItsOwnRawAndScale()
     tree.put(2, prefix + "_z_scale", "0.125\n");
 
     MessageCollector messages;
-    ThreeAxisChannel channel(tree.device(2), prefix, "416", "test");
+    ThreeAxisChannel channel(tree.device(2), {prefix, "416", "test", "sensor", tree.table()});
     QVERIFY(channel.hasScales());
     ThreeAxisChannel::Sample sample{};
     QVERIFY(channel.read(&sample));
@@ -66,7 +67,7 @@ void TestThreeAxisChannel::samplingFrequencyWrittenBeforeScalesRead()
     FileEvents events;
     QVERIFY(events.watch(tree.device(2), QString(), IN_OPEN | IN_CLOSE_WRITE));
 
-    ThreeAxisChannel channel(tree.device(2), "in_accel", "416", "accelerometer");
+    ThreeAxisChannel channel(tree.device(2), {"in_accel", "416", "accelerometer", "lsm6ds3_accel", tree.table()});
 
     QCOMPARE(events.take(true), QStringList({"open sampling_frequency", "written sampling_frequency",
                                   "open in_accel_x_scale", "open in_accel_y_scale", "open in_accel_z_scale",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // iio-screenshot: saves what the X display shows, the whole screen or one
 // rectangle of it, as a PNG file.
 //
