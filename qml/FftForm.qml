@@ -5,10 +5,19 @@ import QtCharts 2.0
 // clearPoints(max), which empties the series and rescales the vertical axis,
 // followed by one addPoint per spectral bin.
 //
-// The line uses OpenGL exactly when the window's scene graph is OpenGL: drawn
-// with OpenGL on another one (the software scene graph of a board without a
-// GPU) it would stay blank. GraphicsInfo (QtQuick 2.8) attaches to items
-// only, so the chart view's tells.
+// In view the line uses OpenGL exactly when the window's scene graph is
+// OpenGL: drawn with OpenGL on another one (the software scene graph of a
+// board without a GPU) it would stay blank. GraphicsInfo (QtQuick 2.8)
+// attaches to items only, so the chart view's tells.
+//
+// On the software path Qt Charts lays the whole line out again on every
+// point appended, so a frame filled point by point would cost the square of
+// its points. While a frame is being filled, and while the page is out of
+// view, the series uses OpenGL instead: Qt Charts then only copies the points
+// into its OpenGL data store, and lays the line out once when the series
+// leaves OpenGL, after the frame's last point. The series holds every point
+// as it arrives; the window draws only once the handler has returned, so it
+// never shows a frame half filled.
 ChartView {
     id: chartView
     width: 300
@@ -21,7 +30,30 @@ ChartView {
     backgroundColor: "white"
     backgroundRoundness: 0
 
+    // Qt Charts draws the chart into an image of its own: every change of one
+    // of its graphics items (a point, an axis, a slice) redraws the whole
+    // chart there and asks the window for a frame, in view or not. The chart's
+    // top graphics item (the legend's parent) follows the page's visibility:
+    // out of view its items' changes are dropped, so the page still takes
+    // every signal and keeps its series and counters current but draws
+    // nothing and asks for no frame; shown again, it is drawn whole, with the
+    // data it holds now.
+    Binding {
+        target: chartView.legend.parent
+        property: "visible"
+        value: chartView.visible
+    }
+
     property int numberOfPoints: 0
+
+    QtObject {
+        id: frame
+        // The points of a frame: one per spectral bin sent.
+        readonly property int size: 127
+        // True from an announcement to the frame's last point, or to the
+        // end of the handler's turn of the event loop if fewer come.
+        property bool filling: false
+    }
 
     ValueAxis {
         id: xAxis
@@ -32,7 +64,7 @@ ChartView {
 
     LineSeries {
         id: dataSeries
-        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL
+        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible || frame.filling
         axisX: xAxis
         axisY: ValueAxis {
             min: 0
@@ -45,6 +77,8 @@ ChartView {
     // empty range 0 to 0; it gets 0 to 1 instead, so its line lies on the
     // bottom edge.
     function clearPoints(max) {
+        frame.filling = true
+        Qt.callLater(endFrame)
         dataSeries.clear()
         numberOfPoints = 0
         dataSeries.axisY.max = max > 0 ? max : 1
@@ -54,5 +88,12 @@ ChartView {
     function addPoint(point) {
         dataSeries.append(numberOfPoints, point)
         numberOfPoints = numberOfPoints + 1
+        if (numberOfPoints >= frame.size)
+            endFrame()
+    }
+
+    // The frame is complete (or no more of it came): the line is laid out.
+    function endFrame() {
+        frame.filling = false
     }
 }

@@ -238,8 +238,9 @@ void TestScene::style()
 }
 
 // Qt Charts draws a series that uses OpenGL on an OpenGL scene graph only
-// (on another it stays blank), so each line series of pages 1 and 3 uses
-// OpenGL exactly when the window's scene graph is OpenGL.
+// (on another it stays blank), so each line series of the page in view uses
+// OpenGL exactly when the window's scene graph is OpenGL. Out of view a page
+// keeps its series in Qt Charts' OpenGL store, which lays nothing out.
 void TestScene::lineSeriesFollowSceneGraph()
 {
     QQmlApplicationEngine engine;
@@ -252,14 +253,20 @@ void TestScene::lineSeriesFollowSceneGraph()
     QQuickItem *view = findItem(window->contentItem(), "QQuickSwipeView");
     QVERIFY(view);
     const QList<int> lineSeriesPerPage = {3, 0, 1};
-    for (int page = 0; page < 3; ++page) {
-        QQuickItem *item = nullptr;
-        QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, page)));
-        QVERIFY(item);
-        const QObjectList series = lineSeriesOf(item);
-        QCOMPARE(series.size(), lineSeriesPerPage.at(page));
-        for (QObject *line : series)
-            QTRY_COMPARE(line->property("useOpenGL").toBool(), api == QSGRendererInterface::OpenGL);
+    for (int shown : {0, 2, 1}) {
+        showPage(window, shown);
+        if (QTest::currentTestFailed())
+            return;
+        for (int page = 0; page < 3; ++page) {
+            QQuickItem *item = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, page)));
+            QVERIFY(item);
+            const QObjectList series = lineSeriesOf(item);
+            QCOMPARE(series.size(), lineSeriesPerPage.at(page));
+            const bool openGL = page != shown || api == QSGRendererInterface::OpenGL;
+            for (QObject *line : series)
+                QTRY_COMPARE(line->property("useOpenGL").toBool(), openGL);
+        }
     }
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 }
