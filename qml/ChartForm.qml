@@ -10,11 +10,17 @@ import QtCharts 2.0
 // scene graph (the software one of a board without a GPU), so in view each
 // series uses OpenGL exactly when the window's scene graph is OpenGL.
 // GraphicsInfo (QtQuick 2.8) attaches to items only, and a series is none:
-// the chart view's tells. Out of view every series uses OpenGL: Qt Charts then
-// only copies a changed series into its OpenGL data store, where on the
-// software path it lays the whole line out again and reports the old outline
-// as a change of the chart, which redraws it (and asks the window for a frame)
-// though the chart is hidden. Back in view the line is laid out once.
+// the chart view's tells.
+//
+// Qt Charts draws the chart into an image of its own: a change of any of its
+// graphics items redraws the whole chart there and asks the window for a
+// frame, in view or not. Out of view the series are hidden and use OpenGL:
+// Qt Charts then only copies a changed series into its OpenGL data store (on
+// the software path it would lay the whole line out again and report the old
+// outline as a change even of a hidden line), and a hidden line's changes are
+// dropped. So a page out of view takes every sample and keeps its series and
+// counters current, but draws nothing and asks for no frame; back in view
+// its lines are laid out once, from the points they hold.
 ChartView {
     id: chartView
     width: 300
@@ -26,20 +32,6 @@ ChartView {
     // fills a rectangle instead of a rounded gradient, several times cheaper.
     backgroundColor: "white"
     backgroundRoundness: 0
-
-    // Qt Charts draws the chart into an image of its own: every change of one
-    // of its graphics items (a point, an axis, a slice) redraws the whole
-    // chart there and asks the window for a frame, in view or not. The chart's
-    // top graphics item (the legend's parent) follows the page's visibility:
-    // out of view its items' changes are dropped, so the page still takes
-    // every signal and keeps its series and counters current but draws
-    // nothing and asks for no frame; shown again, it is drawn whole, with the
-    // data it holds now.
-    Binding {
-        target: chartView.legend.parent
-        property: "visible"
-        value: chartView.visible
-    }
 
     property int numberOfPoints: 0
     property int maxNumberOfPoints: 100
@@ -54,6 +46,7 @@ ChartView {
     LineSeries {
         id: dataSeriesX
         name: "X"
+        visible: chartView.visible
         useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
         axisX: xAxis
         axisY: ValueAxis {
@@ -65,6 +58,7 @@ ChartView {
     LineSeries {
         id: dataSeriesY
         name: "Y"
+        visible: chartView.visible
         useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
         axisX: xAxis
         axisY: ValueAxis {
@@ -77,6 +71,7 @@ ChartView {
     LineSeries {
         id: dataSeriesZ
         name: "Z"
+        visible: chartView.visible
         useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
         axisX: xAxis
         axisY: ValueAxis {

@@ -18,6 +18,13 @@ import QtCharts 2.0
 // leaves OpenGL, after the frame's last point. The series holds every point
 // as it arrives; the window draws only once the handler has returned, so it
 // never shows a frame half filled.
+//
+// Qt Charts draws the chart into an image of its own: a change of any of its
+// graphics items redraws the whole chart there and asks the window for a
+// frame, in view or not. Out of view the line and its vertical axis are
+// hidden, and a hidden item's changes are dropped: so a page out of view
+// takes every frame and keeps its series, range and counter current, but
+// draws nothing and asks for no frame.
 ChartView {
     id: chartView
     width: 300
@@ -29,20 +36,6 @@ ChartView {
     // fills a rectangle instead of a rounded gradient, several times cheaper.
     backgroundColor: "white"
     backgroundRoundness: 0
-
-    // Qt Charts draws the chart into an image of its own: every change of one
-    // of its graphics items (a point, an axis, a slice) redraws the whole
-    // chart there and asks the window for a frame, in view or not. The chart's
-    // top graphics item (the legend's parent) follows the page's visibility:
-    // out of view its items' changes are dropped, so the page still takes
-    // every signal and keeps its series and counters current but draws
-    // nothing and asks for no frame; shown again, it is drawn whole, with the
-    // data it holds now.
-    Binding {
-        target: chartView.legend.parent
-        property: "visible"
-        value: chartView.visible
-    }
 
     property int numberOfPoints: 0
 
@@ -64,9 +57,11 @@ ChartView {
 
     LineSeries {
         id: dataSeries
+        visible: chartView.visible
         useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible || frame.filling
         axisX: xAxis
         axisY: ValueAxis {
+            visible: chartView.visible
             min: 0
             max: 100
         }

@@ -16,30 +16,22 @@ ChartView {
     backgroundColor: "white"
     backgroundRoundness: 0
 
-    // Qt Charts draws the chart into an image of its own: every change of one
-    // of its graphics items (a point, an axis, a slice) redraws the whole
-    // chart there and asks the window for a frame, in view or not. The chart's
-    // top graphics item (the legend's parent) follows the page's visibility:
-    // out of view its items' changes are dropped, so the page still takes
-    // every signal and keeps its series and counters current but draws
-    // nothing and asks for no frame; shown again, it is drawn whole, with the
-    // data it holds now.
-    Binding {
-        target: pieChart.legend.parent
-        property: "visible"
-        value: pieChart.visible
-    }
-
     property int numberOfPoints: 0
     property int drawPointRate: 2
 
     PieSeries {
         id: pieSeries
         useOpenGL: true
-        // Qt Charts' own size in view. Out of view the pie has no radius: a
-        // new value then changes no slice's outline, which would count as a
-        // change of the hidden chart and redraw it; back in view the slices
-        // are laid out once, from the values they hold.
+        // Qt Charts draws the chart into an image of its own: a change of any
+        // of its graphics items redraws the whole chart there and asks the
+        // window for a frame, in view or not. Out of view the pie is hidden
+        // and has no radius (in view, Qt Charts' own size): a new value then
+        // changes no slice's outline, which would count as a change even of
+        // a hidden slice, and a hidden slice's changes are dropped. So the
+        // page still takes every sample and its slices hold the values, but
+        // it draws nothing and asks for no frame; back in view the slices are
+        // laid out once.
+        visible: pieChart.visible
         size: pieChart.visible ? 0.7 : 0
 
         PieSlice {

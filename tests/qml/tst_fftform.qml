@@ -179,5 +179,6 @@ TestCase {
         compare(series.axisY.max, 70)
         chart.visible = true
         compare(series.useOpenGL, chart.GraphicsInfo.api === GraphicsInfo.OpenGL)
+        compare(series.axisY.visible, true)
     }
 }

@@ -21,12 +21,12 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QThread>
 #include <QtTest>
 
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -341,7 +341,7 @@ void TestScene::withBackends()
     }
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
     cleanup();
-    for (const QString &file : qAsConst(screenshots))
+    for (const QString &file : std::as_const(screenshots))
         qInfo("screenshot: %s", qPrintable(file));
 }
 
@@ -426,15 +426,10 @@ void TestScene::pagesOutOfViewRenderNothing()
     waitForQuiet(window);
 
     // Counted where they are emitted: with the threaded render loop that is
-    // the render thread, which also tells the loop apart.
+    // the render thread.
     auto swapped = std::make_shared<std::atomic<int>>(0);
-    auto renderThread = std::make_shared<std::atomic<bool>>(false);
-    QThread *gui = QThread::currentThread();
     QMetaObject::Connection connection = connect(window, &QQuickWindow::frameSwapped, window,
-        [swapped, renderThread, gui] {
-            ++*swapped;
-            *renderThread = QThread::currentThread() != gui;
-        }, Qt::DirectConnection);
+        [swapped] { ++*swapped; }, Qt::DirectConnection);
     QQuickItem *pie = nullptr;
     QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, pie), Q_ARG(int, 1)));
     const int counted = pie->property("numberOfPoints").toInt();
@@ -456,14 +451,9 @@ void TestScene::pagesOutOfViewRenderNothing()
         QTRY_VERIFY(*swapped > 0);
     } else {
         // A render would follow within a few milliseconds: a second is
-        // generous. The basic and software render loops render on every
-        // update request, whatever is in view; so does Qt 6.4's threaded
-        // loop for a chart's change.
+        // generous. Every render loop (threaded, basic, software) renders
+        // on an update request whatever is in view, so none may come.
         QTest::qWait(1000);
-        if (*swapped > 0 && !*renderThread)
-            QEXPECT_FAIL("", "this render loop renders every update request, in view or not", Continue);
-        else if (*swapped > 0 && QT_VERSION >= QT_VERSION_CHECK(6, 0, 0))
-            QEXPECT_FAIL("", "Qt 6's threaded loop renders a change of a chart out of view too", Continue);
         QCOMPARE(swapped->load(), 0);
     }
     disconnect(connection);
