@@ -21,8 +21,7 @@
 // the text without asking the driver).
 
 #include "lsm6ds3accelerometer.h"
-#include "sceneitems.h"
-#include "standins.h"
+#include "scenehost.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -188,9 +187,6 @@ bool spinUntil(Condition done, int timeoutMs)
     return done();
 }
 
-using SceneItems::findItem;
-using SceneItems::inherits;
-
 // --- The feeds: what the backends emit, at their rates ----------------------
 
 // A board tumbling slowly under gravity, with a little noise: every sample
@@ -266,18 +262,13 @@ class LoadedScene
 {
 public:
     explicit LoadedScene(const Scene &scene, QObject *accelerometerBackend = nullptr)
-        : feeds(&accelerometer, &fft)
+        : host(SceneHost::Backends::StandIns, accelerometerBackend), feeds(&host.accelerometer, &host.fft)
     {
         frameTimes.resize(1 << 16);
-        engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
-        engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"),
-                                                 accelerometerBackend ? accelerometerBackend : &accelerometer);
-        engine.load(scene.url);
-        if (engine.rootObjects().size() != 1)
-            qFatal("bench_scene: %s did not load", qPrintable(scene.url.toString()));
-        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        window = host.load(scene.url);
         if (!window)
-            qFatal("bench_scene: the scene's root is not a window");
+            qFatal("bench_scene: %s did not load as a window with a tab bar and a swipe view",
+                   qPrintable(scene.url.toString()));
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
             const int n = swapped.fetch_add(1);
             if (n < int(frameTimes.size()))
@@ -289,32 +280,18 @@ public:
         // grab, for one): a render's end is counted apart from the frames.
         QObject::connect(window, &QQuickWindow::afterRendering, window, [this] { ++renderEnded; },
                          Qt::DirectConnection);
-        tabBar = window->property("footer").value<QObject *>();
-        view = findItem(window->contentItem(), "QQuickSwipeView");
-        if (!tabBar || !view)
-            qFatal("bench_scene: no tab bar or swipe view in the scene");
-        list = view->property("contentItem").value<QQuickItem *>();
+        tabBar = host.tabBar;
         if (!spinUntil([this] { return swapped.load() > 0; }, 60000))
             qFatal("bench_scene: the window never rendered");
     }
 
-    QObject *page(int index) const
-    {
-        QQuickItem *item = nullptr;
-        QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
-        return item;
-    }
-
-    bool atRest(int index) const
-    {
-        return view->property("currentIndex").toInt() == index && !list->property("moving").toBool()
-            && qFuzzyCompare(1 + list->property("contentX").toReal(), 1 + index * view->width());
-    }
+    QObject *page(int index) const { return host.page(index); }
+    bool atRest(int index) const { return host.atRest(index); }
 
     // As a tap on the tab: the view moves there and comes to rest.
     void showPage(int index, int settleMs)
     {
-        tabBar->setProperty("currentIndex", index);
+        host.pickTab(index);
         if (!spinUntil([this, index] { return atRest(index); }, 60000))
             qFatal("bench_scene: the view did not come to rest on page %d", index);
         spin(settleMs);
@@ -337,20 +314,16 @@ public:
         }
     }
 
-    // Before the engine, so that they outlive the window's render thread.
+    // Before the scene, so that they outlive the window's render thread.
     std::atomic<int> swapped{0};
     std::atomic<int> renderStarted{0};
     std::atomic<int> renderEnded{0};
     std::vector<qint64> frameTimes;
     int idleFrames = 0;
-    StandInAccelerometer accelerometer;
-    StandInFft fft;
+    SceneHost host;
     Feeds feeds;
-    QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
     QObject *tabBar = nullptr;
-    QQuickItem *view = nullptr;
-    QQuickItem *list = nullptr;
 };
 
 const char *const pageNames[] = {"accelerometer", "pie chart", "FFT"};
