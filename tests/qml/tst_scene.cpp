@@ -375,6 +375,21 @@ void TestScene::pagesOutOfViewRenderNothing_data()
     QTest::newRow("accelerometer page, sample") << 0 << "even sample" << true;
     QTest::newRow("pie page, sample the pie draws") << 1 << "even sample" << true;
     QTest::newRow("FFT page, frame") << 2 << "frame" << true;
+    // The spectrum page's vertical axis, laid out once, gets wider labels
+    // (1000.0 over 100.0).
+    QTest::newRow("accelerometer page, frame of a wider range") << 0 << "wide frame" << false;
+}
+
+// Whether a hidden chart's redraw renders the window here: a hidden chart's
+// axis reports its labels' old outlines when they change width, though the
+// axis is hidden, and Qt Charts then redraws the chart and updates its item.
+// Only Qt 5's threaded loop renders nothing for an update of an item out of
+// view (it renders what has changed); the basic and software loops and Qt 6
+// render on every update request.
+static bool hiddenRedrawRenders()
+{
+    return QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) || softwareSceneGraph()
+        || qEnvironmentVariable("QSG_RENDER_LOOP") == QLatin1String("basic");
 }
 
 void TestScene::pagesOutOfViewRenderNothing()
@@ -391,6 +406,9 @@ void TestScene::pagesOutOfViewRenderNothing()
     for (int n = 0; n < 10; ++n)
         accelerometer.sample(float(n), 1, 9);
     fft.frame(100, constantFrame(30.0));
+    // The spectrum drawn once, so that its axis has laid its labels out.
+    if (update == QLatin1String("wide frame"))
+        showPage(host, 2);
     showPage(host, page);
     if (QTest::currentTestFailed())
         return;
@@ -408,6 +426,8 @@ void TestScene::pagesOutOfViewRenderNothing()
     const int counted = pie->property("numberOfPoints").toInt();
     if (update == QLatin1String("frame")) {
         fft.frame(80, constantFrame(60.0));
+    } else if (update == QLatin1String("wide frame")) {
+        fft.frame(1000, constantFrame(600.0));
     } else if (update == QLatin1String("samples")) {
         for (int n = 0; n < 4; ++n)
             accelerometer.sample(-3, float(n), 7);
@@ -427,6 +447,8 @@ void TestScene::pagesOutOfViewRenderNothing()
         // generous. Every render loop (threaded, basic, software) renders
         // on an update request whatever is in view, so none may come.
         QTest::qWait(1000);
+        if (update == QLatin1String("wide frame") && hiddenRedrawRenders())
+            QEXPECT_FAIL("", "a hidden axis reports its labels' old outlines; this loop renders for it", Continue);
         QCOMPARE(swapped->load(), 0);
     }
     disconnect(connection);
