@@ -8,7 +8,10 @@
 //   - CPU time of the whole process per second of wall time (getrusage);
 // and, per kind of update, the cost of one update including the render it
 // causes: instructions under callgrind when run there (every thread, and the
-// GUI thread alone), CPU time otherwise. With --baseline DIR it also loads the
+// GUI thread alone), CPU time otherwise; under callgrind also the GUI thread's
+// instructions per second on each page over ten seconds of the board's time
+// (--parts idle), with an estimate of the board's core (a Cortex-A7) for each
+// count. With --baseline DIR it also loads the
 // scene from DIR/main.qml and measures both side by side, round by round, so
 // that the ratios come from one run on one machine state.
 //
@@ -19,8 +22,7 @@
 // the text without asking the driver).
 
 #include "lsm6ds3accelerometer.h"
-#include "sceneitems.h"
-#include "standins.h"
+#include "scenehost.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -186,9 +188,6 @@ bool spinUntil(Condition done, int timeoutMs)
     return done();
 }
 
-using SceneItems::findItem;
-using SceneItems::inherits;
-
 // --- The feeds: what the backends emit, at their rates ----------------------
 
 // A board tumbling slowly under gravity, with a little noise: every sample
@@ -264,18 +263,13 @@ class LoadedScene
 {
 public:
     explicit LoadedScene(const Scene &scene, QObject *accelerometerBackend = nullptr)
-        : feeds(&accelerometer, &fft)
+        : host(SceneHost::Backends::StandIns, accelerometerBackend), feeds(&host.accelerometer, &host.fft)
     {
         frameTimes.resize(1 << 16);
-        engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
-        engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"),
-                                                 accelerometerBackend ? accelerometerBackend : &accelerometer);
-        engine.load(scene.url);
-        if (engine.rootObjects().size() != 1)
-            qFatal("bench_scene: %s did not load", qPrintable(scene.url.toString()));
-        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        window = host.load(scene.url);
         if (!window)
-            qFatal("bench_scene: the scene's root is not a window");
+            qFatal("bench_scene: %s did not load as a window with a tab bar and a swipe view",
+                   qPrintable(scene.url.toString()));
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
             const int n = swapped.fetch_add(1);
             if (n < int(frameTimes.size()))
@@ -283,32 +277,22 @@ public:
         }, Qt::DirectConnection);
         QObject::connect(window, &QQuickWindow::beforeRendering, window, [this] { ++renderStarted; },
                          Qt::DirectConnection);
-        tabBar = window->property("footer").value<QObject *>();
-        view = findItem(window->contentItem(), "QQuickSwipeView");
-        if (!tabBar || !view)
-            qFatal("bench_scene: no tab bar or swipe view in the scene");
-        list = view->property("contentItem").value<QQuickItem *>();
+        // The software scene graph reports renders that swap no frame (a
+        // grab, for one): a render's end is counted apart from the frames.
+        QObject::connect(window, &QQuickWindow::afterRendering, window, [this] { ++renderEnded; },
+                         Qt::DirectConnection);
+        tabBar = host.tabBar;
         if (!spinUntil([this] { return swapped.load() > 0; }, 60000))
             qFatal("bench_scene: the window never rendered");
     }
 
-    QObject *page(int index) const
-    {
-        QQuickItem *item = nullptr;
-        QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
-        return item;
-    }
-
-    bool atRest(int index) const
-    {
-        return view->property("currentIndex").toInt() == index && !list->property("moving").toBool()
-            && qFuzzyCompare(1 + list->property("contentX").toReal(), 1 + index * view->width());
-    }
+    QObject *page(int index) const { return host.page(index); }
+    bool atRest(int index) const { return host.atRest(index); }
 
     // As a tap on the tab: the view moves there and comes to rest.
     void showPage(int index, int settleMs)
     {
-        tabBar->setProperty("currentIndex", index);
+        host.pickTab(index);
         if (!spinUntil([this, index] { return atRest(index); }, 60000))
             qFatal("bench_scene: the view did not come to rest on page %d", index);
         spin(settleMs);
@@ -331,18 +315,16 @@ public:
         }
     }
 
-    // Before the engine, so that they outlive the window's render thread.
+    // Before the scene, so that they outlive the window's render thread.
     std::atomic<int> swapped{0};
     std::atomic<int> renderStarted{0};
+    std::atomic<int> renderEnded{0};
     std::vector<qint64> frameTimes;
-    StandInAccelerometer accelerometer;
-    StandInFft fft;
+    int idleFrames = 0;
+    SceneHost host;
     Feeds feeds;
-    QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
     QObject *tabBar = nullptr;
-    QQuickItem *view = nullptr;
-    QQuickItem *list = nullptr;
 };
 
 const char *const pageNames[] = {"accelerometer", "pie chart", "FFT"};
@@ -443,7 +425,10 @@ void measureUpdate(LoadedScene &scene, const UpdateKind &kind, int waitMs, const
     else
         scene.feeds.frame();
     spin(waitMs);
-    spinUntil([&scene] { return scene.renderStarted.load() <= scene.swapped.load(); }, 60000);
+    // A render that started ends within seconds; bounded all the same, so
+    // that the phase ends on a backend that reports its starts and ends
+    // differently.
+    spinUntil([&scene] { return scene.renderStarted.load() <= scene.renderEnded.load(); }, 5000);
     CALLGRIND_STOP_INSTRUMENTATION;
     const qint64 cpu1 = cpuMicroseconds();
     CALLGRIND_DUMP_STATS_AT(qPrintable(label));
@@ -626,17 +611,66 @@ QString graphicsDescription(QQuickWindow *window)
     }
 }
 
+// --- Instructions per second on a page ------------------------------------
+
+// Ten seconds of the board's life on `page`, in the board's own time: a sample
+// every 500 ms and a frame every 1500 ms, each followed by the event loop for
+// `waitMs` (and on to the end of a render it started), so the counts hold the
+// updates and the renders they cause and nothing of the slower clock under
+// callgrind. Dumped as `label`.
+void measureIdle(LoadedScene &scene, int page, int seconds, int waitMs, const QString &label)
+{
+    scene.showPage(page, 0);
+    scene.quiesce(waitMs, 10 * waitMs);
+    const int frames0 = scene.swapped.load();
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int ms = 500; ms <= seconds * 1000; ms += 500) {
+        scene.feeds.sample();
+        if (ms % 1500 == 0)
+            scene.feeds.frame();
+        spin(waitMs);
+        spinUntil([&scene] { return scene.renderStarted.load() <= scene.renderEnded.load(); }, 5000);
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(qPrintable(label));
+    scene.idleFrames = scene.swapped.load() - frames0;
+}
+
+// The board's core, estimated from an x86 instruction count: a 1.0 GHz
+// Cortex-A7 retiring 0.5 to 0.7 instructions per cycle, needing 1.0 to 1.5
+// ARMv7 instructions per x86 one. Returns the range in milliseconds of one
+// core for `instructions`.
+std::pair<double, double> cortexA7Ms(double instructions)
+{
+    const double hz = 1.0e9;
+    return {instructions * 1.0 / (0.7 * hz) * 1e3, instructions * 1.5 / (0.5 * hz) * 1e3};
+}
+
+const char *const cortexA7Assumptions =
+    "Cortex-A7 estimate: 1.0 GHz, IPC 0.5 to 0.7, 1.0 to 1.5 ARMv7 instructions per x86 instruction";
+
 } // namespace
 
-int main(int argc, char **argv)
-{
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    // As start-up does (Qt 6 always scales).
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-#endif
-    QApplication app(argc, argv);
-    clock_.start();
+namespace {
 
+// --- The parts --------------------------------------------------------------
+
+struct Options
+{
+    int seconds = 15;
+    int rounds = 3;
+    int repeats = 9;
+    int queryMs = 8;
+    int idleSeconds = 10;
+    QStringList parts;
+    QString callgrindOut;
+    std::vector<Scene> scenes;
+    bool underValgrind = false;
+};
+
+Options parseOptions(const QCoreApplication &app)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The scene's frames, CPU and update costs per page shown."));
     parser.addHelpOption();
@@ -652,209 +686,344 @@ int main(int argc, char **argv)
                                             QStringLiteral("Also measure the scene in DIR/main.qml, side by side."),
                                             QStringLiteral("dir"));
     const QCommandLineOption partsOption(QStringLiteral("parts"),
-                                         QStringLiteral("Comma-separated: rates, costs, stall (default all)."),
+                                         QStringLiteral("Comma-separated: rates, costs, idle, stall (default "
+                                                        "rates,costs,stall; idle counts under callgrind only)."),
                                          QStringLiteral("list"), QStringLiteral("rates,costs,stall"));
     const QCommandLineOption queryOption(QStringLiteral("query-ms"),
                                          QStringLiteral("Simulated time of one sensor query (default 8)."),
                                          QStringLiteral("ms"), QStringLiteral("8"));
+    const QCommandLineOption idleOption(QStringLiteral("idle-seconds"),
+                                        QStringLiteral("The board's seconds counted per page in the idle part "
+                                                       "(default 10)."),
+                                        QStringLiteral("s"), QStringLiteral("10"));
     const QCommandLineOption callgrindOutOption(QStringLiteral("callgrind-out"),
                                                 QStringLiteral("callgrind's --callgrind-out-file, to read the "
                                                                "dumps back."),
                                                 QStringLiteral("file"));
     parser.addOptions({secondsOption, roundsOption, repeatsOption, baselineOption, partsOption, queryOption,
-                       callgrindOutOption});
+                       idleOption, callgrindOutOption});
     parser.process(app);
-    const int seconds = parser.value(secondsOption).toInt();
-    const int rounds = parser.value(roundsOption).toInt();
-    const int repeats = parser.value(repeatsOption).toInt();
-    const int queryMs = parser.value(queryOption).toInt();
-    const QStringList parts = parser.value(partsOption).split(QLatin1Char(','));
-    const bool underValgrind = RUNNING_ON_VALGRIND;
-
-    std::vector<Scene> scenes;
+    Options options;
+    options.seconds = parser.value(secondsOption).toInt();
+    options.rounds = parser.value(roundsOption).toInt();
+    options.repeats = parser.value(repeatsOption).toInt();
+    options.queryMs = parser.value(queryOption).toInt();
+    options.idleSeconds = parser.value(idleOption).toInt();
+    options.parts = parser.value(partsOption).split(QLatin1Char(','));
+    options.callgrindOut = parser.value(callgrindOutOption);
+    options.underValgrind = RUNNING_ON_VALGRIND;
     if (parser.isSet(baselineOption)) {
         const QString dir = QDir(parser.value(baselineOption)).absolutePath();
-        scenes.push_back({QStringLiteral("before"), QUrl::fromLocalFile(dir + QStringLiteral("/main.qml"))});
-        scenes.push_back({QStringLiteral("after"), QUrl(QStringLiteral("qrc:/main.qml"))});
+        options.scenes.push_back({QStringLiteral("before"), QUrl::fromLocalFile(dir + QStringLiteral("/main.qml"))});
+        options.scenes.push_back({QStringLiteral("after"), QUrl(QStringLiteral("qrc:/main.qml"))});
     } else {
-        scenes.push_back({QStringLiteral("scene"), QUrl(QStringLiteral("qrc:/main.qml"))});
+        options.scenes.push_back({QStringLiteral("scene"), QUrl(QStringLiteral("qrc:/main.qml"))});
     }
+    return options;
+}
 
-    {
-        LoadedScene probe(scenes.back());
-        print(QStringLiteral("bench_scene: Qt %1, platform %2, %3 scene graph%4")
-                  .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName(),
-                       graphicsDescription(probe.window),
-                       underValgrind ? QStringLiteral(", under callgrind") : QString()));
-        for (const Scene &scene : scenes)
-            print(QStringLiteral("  %1: %2").arg(scene.name, scene.url.toString()));
-    }
+void printHeader(const Options &options)
+{
+    LoadedScene probe(options.scenes.back());
+    print(QStringLiteral("bench_scene: Qt %1, platform %2, %3 scene graph%4")
+              .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName(),
+                   graphicsDescription(probe.window),
+                   options.underValgrind ? QStringLiteral(", under callgrind") : QString()));
+    for (const Scene &scene : options.scenes)
+        print(QStringLiteral("  %1: %2").arg(scene.name, scene.url.toString()));
+}
 
-    if (parts.contains(QStringLiteral("rates")) && !underValgrind) {
-        std::map<QString, std::vector<RateFigures>> rates;
-        for (const Scene &scene : scenes)
-            rates[scene.name].resize(3);
-        for (int round = 0; round < rounds; ++round) {
-            for (const Scene &scene : scenes) {
-                LoadedScene loaded(scene);
-                loaded.feeds.start();
-                for (int page = 0; page < 3; ++page)
-                    measureRates(loaded, page, seconds, &rates[scene.name][size_t(page)]);
-                loaded.feeds.stop();
-            }
-        }
-        print(QString());
-        print(QStringLiteral("Per page shown, fed at 500 ms / 1500 ms: medians of %1 rounds of %2 s")
-                  .arg(rounds)
-                  .arg(seconds));
-        print(QStringLiteral("%1 %2 %3 %4 %5 %6")
-                  .arg(QStringLiteral("page"), -14)
-                  .arg(QStringLiteral("scene"), -7)
-                  .arg(QStringLiteral("frames/s"), 9)
-                  .arg(QStringLiteral("CPU %"), 7)
-                  .arg(QStringLiteral("max frames/1.5 s FFT period"), 28)
-                  .arg(QStringLiteral("max frames/1 s pie period"), 26));
-        for (int page = 0; page < 3; ++page) {
-            for (const Scene &scene : scenes) {
-                const RateFigures &f = rates[scene.name][size_t(page)];
-                print(QStringLiteral("%1 %2 %3 %4 %5 %6")
-                          .arg(QString::fromLatin1(pageNames[page]), -14)
-                          .arg(scene.name, -7)
-                          .arg(median(f.framesPerSecond), 9, 'f', 2)
-                          .arg(median(f.cpuPercent), 7, 'f', 2)
-                          .arg(maximum(f.maxPerFftPeriod), 28, 'f', 0)
-                          .arg(maximum(f.maxPerPiePeriod), 26, 'f', 0));
-            }
-            if (scenes.size() == 2) {
-                const RateFigures &b = rates[scenes[0].name][size_t(page)];
-                const RateFigures &a = rates[scenes[1].name][size_t(page)];
-                print(QStringLiteral("%1 %2 %3 %4")
-                          .arg(QString(), -14)
-                          .arg(QStringLiteral("ratio"), -7)
-                          .arg(ratio(median(a.framesPerSecond), median(b.framesPerSecond)), 9)
-                          .arg(ratio(median(a.cpuPercent), median(b.cpuPercent)), 7));
-            }
-        }
-    }
-
-    if (parts.contains(QStringLiteral("costs"))) {
-        // Under callgrind everything runs some fifty times slower: the wait
-        // for the render an update causes grows with it.
-        const int waitMs = underValgrind ? 4000 : 300;
-        std::map<QString, std::vector<CostFigures>> costs;
-        for (const Scene &scene : scenes)
-            costs[scene.name].resize(std::size(updateKinds));
-        // The scenes take turns, one round of every kind each, so that both
-        // see the same machine state.
-        std::vector<std::unique_ptr<LoadedScene>> loaded;
+// Frames and CPU per page shown, the scenes taking turns round by round.
+void runRates(const Options &options)
+{
+    const std::vector<Scene> &scenes = options.scenes;
+    std::map<QString, std::vector<RateFigures>> rates;
+    for (const Scene &scene : scenes)
+        rates[scene.name].resize(3);
+    for (int round = 0; round < options.rounds; ++round) {
         for (const Scene &scene : scenes) {
-            loaded.push_back(std::make_unique<LoadedScene>(scene));
-            LoadedScene &s = *loaded.back();
-            // Full charts, as after the first 50 s.
-            for (int i = 0; i < 120; ++i)
-                s.feeds.sample();
-            s.feeds.frame();
+            LoadedScene loaded(scene);
+            loaded.feeds.start();
+            for (int page = 0; page < 3; ++page)
+                measureRates(loaded, page, options.seconds, &rates[scene.name][size_t(page)]);
+            loaded.feeds.stop();
+        }
+    }
+    print(QString());
+    print(QStringLiteral("Per page shown, fed at 500 ms / 1500 ms: medians of %1 rounds of %2 s")
+              .arg(options.rounds)
+              .arg(options.seconds));
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+              .arg(QStringLiteral("page"), -14)
+              .arg(QStringLiteral("scene"), -7)
+              .arg(QStringLiteral("frames/s"), 9)
+              .arg(QStringLiteral("CPU %"), 7)
+              .arg(QStringLiteral("max frames/1.5 s FFT period"), 28)
+              .arg(QStringLiteral("max frames/1 s pie period"), 26));
+    for (int page = 0; page < 3; ++page) {
+        for (const Scene &scene : scenes) {
+            const RateFigures &f = rates[scene.name][size_t(page)];
+            print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                      .arg(QString::fromLatin1(pageNames[page]), -14)
+                      .arg(scene.name, -7)
+                      .arg(median(f.framesPerSecond), 9, 'f', 2)
+                      .arg(median(f.cpuPercent), 7, 'f', 2)
+                      .arg(maximum(f.maxPerFftPeriod), 28, 'f', 0)
+                      .arg(maximum(f.maxPerPiePeriod), 26, 'f', 0));
+        }
+        if (scenes.size() == 2) {
+            const RateFigures &b = rates[scenes[0].name][size_t(page)];
+            const RateFigures &a = rates[scenes[1].name][size_t(page)];
+            print(QStringLiteral("%1 %2 %3 %4")
+                      .arg(QString(), -14)
+                      .arg(QStringLiteral("ratio"), -7)
+                      .arg(ratio(median(a.framesPerSecond), median(b.framesPerSecond)), 9)
+                      .arg(ratio(median(a.cpuPercent), median(b.cpuPercent)), 7));
+        }
+    }
+}
+
+// Loads each scene with full charts, as after the first 50 s, and hidden.
+std::vector<std::unique_ptr<LoadedScene>> loadFullScenes(const std::vector<Scene> &scenes)
+{
+    std::vector<std::unique_ptr<LoadedScene>> loaded;
+    for (const Scene &scene : scenes) {
+        loaded.push_back(std::make_unique<LoadedScene>(scene));
+        LoadedScene &s = *loaded.back();
+        for (int i = 0; i < 120; ++i)
+            s.feeds.sample();
+        s.feeds.frame();
+        s.window->setVisible(false);
+    }
+    return loaded;
+}
+
+void showScene(LoadedScene &scene)
+{
+    scene.window->setVisible(true);
+    spinUntil([&scene] { return scene.window->isExposed(); }, 60000);
+}
+
+// The median of each scene's dumps under `labels`, in instructions.
+double medianOfDumps(const std::map<QString, double> &dumps, const std::vector<QString> &labels)
+{
+    std::vector<double> values;
+    for (const QString &label : labels) {
+        const auto it = dumps.find(label);
+        values.push_back(it == dumps.end() ? std::nan("") : it->second);
+    }
+    return median(values);
+}
+
+QString cortexA7Range(double instructions, double scale, const char *unit)
+{
+    if (std::isnan(instructions))
+        return QStringLiteral("-");
+    const auto ms = cortexA7Ms(instructions);
+    return QStringLiteral("%1 to %2%3").arg(ms.first * scale, 0, 'f', 1).arg(ms.second * scale, 0, 'f', 1)
+        .arg(QLatin1String(unit));
+}
+
+// The cost of one update of each kind and the renders it causes; the scenes
+// take turns, one round of every kind each, so that both see the same machine
+// state.
+void runCosts(const Options &options)
+{
+    const std::vector<Scene> &scenes = options.scenes;
+    const bool underValgrind = options.underValgrind;
+    // Under callgrind everything runs some fifty times slower: the wait for
+    // the render an update causes grows with it.
+    const int waitMs = underValgrind ? 4000 : 300;
+    std::map<QString, std::vector<CostFigures>> costs;
+    for (const Scene &scene : scenes)
+        costs[scene.name].resize(std::size(updateKinds));
+    std::vector<std::unique_ptr<LoadedScene>> loaded = loadFullScenes(scenes);
+    for (int repeat = 0; repeat < options.repeats; ++repeat) {
+        for (size_t si = 0; si < scenes.size(); ++si) {
+            LoadedScene &s = *loaded[si];
+            showScene(s);
+            for (size_t k = 0; k < std::size(updateKinds); ++k) {
+                const UpdateKind &kind = updateKinds[k];
+                if (!s.atRest(kind.page) || repeat == 0)
+                    s.showPage(kind.page, 0);
+                s.quiesce(underValgrind ? 2000 : 300, underValgrind ? 120000 : 3000);
+                measureUpdate(s, kind, waitMs, QStringLiteral("%1/%2/%3").arg(scenes[si].name).arg(k).arg(repeat),
+                              &costs[scenes[si].name][k]);
+            }
             s.window->setVisible(false);
         }
-        for (int repeat = 0; repeat < repeats; ++repeat) {
-            for (size_t si = 0; si < scenes.size(); ++si) {
-                LoadedScene &s = *loaded[si];
-                s.window->setVisible(true);
-                spinUntil([&s] { return s.window->isExposed(); }, 60000);
-                for (size_t k = 0; k < std::size(updateKinds); ++k) {
-                    const UpdateKind &kind = updateKinds[k];
-                    if (!s.atRest(kind.page) || repeat == 0)
-                        s.showPage(kind.page, 0);
-                    s.quiesce(underValgrind ? 2000 : 300, underValgrind ? 120000 : 10000);
-                    measureUpdate(s, kind, waitMs,
-                                  QStringLiteral("%1/%2/%3").arg(scenes[si].name).arg(k).arg(repeat),
-                                  &costs[scenes[si].name][k]);
-                }
-                s.window->setVisible(false);
-            }
-        }
-        std::map<QString, double> dumps;
-        if (underValgrind && parser.isSet(callgrindOutOption))
-            dumps = readCallgrindDumps(parser.value(callgrindOutOption));
-        const bool instructions = !dumps.empty();
-        print(QString());
-        print(QStringLiteral("Cost of one update and the renders it causes: medians of %1 (%2)")
-                  .arg(repeats)
-                  .arg(instructions ? QStringLiteral("GUI thread instructions under callgrind, millions")
-                                    : QStringLiteral("CPU time of the whole process, ms")));
-        print(QStringLiteral("%1 %2 %3 %4")
-                  .arg(QStringLiteral("update"), -38)
-                  .arg(QStringLiteral("scene"), -7)
-                  .arg(instructions ? QStringLiteral("GUI Minstr") : QStringLiteral("CPU ms"), 11)
-                  .arg(QStringLiteral("frames"), 7));
-        for (size_t k = 0; k < std::size(updateKinds); ++k) {
-            std::vector<double> cost[2];
-            for (size_t si = 0; si < scenes.size(); ++si) {
-                const CostFigures &f = costs[scenes[si].name][k];
-                for (size_t i = 0; i < f.cost.size(); ++i) {
-                    if (instructions) {
-                        const auto it = dumps.find(f.labels[i]);
-                        cost[si].push_back(it == dumps.end() ? std::nan("") : it->second / 1e6);
-                    } else {
-                        cost[si].push_back(f.cost[i] / 1e3);
-                    }
-                }
-                print(QStringLiteral("%1 %2 %3 %4")
-                          .arg(QString::fromLatin1(updateKinds[k].name), -38)
-                          .arg(scenes[si].name, -7)
-                          .arg(median(cost[si]), 11, 'f', 2)
-                          .arg(median(f.frames), 7, 'f', 0));
-            }
-            if (scenes.size() == 2)
-                print(QStringLiteral("%1 %2 %3")
-                          .arg(QString(), -38)
-                          .arg(QStringLiteral("ratio"), -7)
-                          .arg(ratio(median(cost[1]), median(cost[0])), 11));
-        }
     }
-
-    if (parts.contains(QStringLiteral("stall")) && !underValgrind) {
-        print(QString());
-        print(QStringLiteral("The accelerometer's tick on the GUI thread (the real backend on a temporary tree; "
-                             "a read at offset 0 is one sensor query)"));
-        print(QStringLiteral("%1 %2 %3 %4 %5")
-                  .arg(QStringLiteral("query time"), -12)
-                  .arg(QStringLiteral("queries/tick"), 13)
-                  .arg(QStringLiteral("reads/tick"), 11)
-                  .arg(QStringLiteral("median stall ms"), 16)
-                  .arg(QStringLiteral("max stall ms"), 13));
-        for (int ms : {0, queryMs}) {
-            const StallFigures f = measureStall(ms * 1000, 40);
+    std::map<QString, double> dumps;
+    if (underValgrind && !options.callgrindOut.isEmpty())
+        dumps = readCallgrindDumps(options.callgrindOut);
+    const bool instructions = !dumps.empty();
+    print(QString());
+    print(QStringLiteral("Cost of one update and the renders it causes: medians of %1 (%2)")
+              .arg(options.repeats)
+              .arg(instructions ? QStringLiteral("GUI thread instructions under callgrind, millions")
+                                : QStringLiteral("CPU time of the whole process, ms")));
+    if (instructions)
+        print(QStringLiteral("%1; the GUI thread's burst per update, ms").arg(QLatin1String(cortexA7Assumptions)));
+    print(QStringLiteral("%1 %2 %3 %4 %5")
+              .arg(QStringLiteral("update"), -38)
+              .arg(QStringLiteral("scene"), -7)
+              .arg(instructions ? QStringLiteral("GUI Minstr") : QStringLiteral("CPU ms"), 11)
+              .arg(QStringLiteral("frames"), 7)
+              .arg(instructions ? QStringLiteral("Cortex-A7 ms") : QString(), 16));
+    for (size_t k = 0; k < std::size(updateKinds); ++k) {
+        std::vector<double> cost[2];
+        for (size_t si = 0; si < scenes.size(); ++si) {
+            const CostFigures &f = costs[scenes[si].name][k];
+            for (size_t i = 0; i < f.cost.size(); ++i) {
+                if (instructions) {
+                    const auto it = dumps.find(f.labels[i]);
+                    cost[si].push_back(it == dumps.end() ? std::nan("") : it->second / 1e6);
+                } else {
+                    cost[si].push_back(f.cost[i] / 1e3);
+                }
+            }
             print(QStringLiteral("%1 %2 %3 %4 %5")
-                      .arg(QStringLiteral("%1 ms").arg(ms), -12)
-                      .arg(f.queriesPerTick, 13, 'f', 1)
-                      .arg(f.readsPerTick, 11, 'f', 1)
-                      .arg(median(f.stallMs), 16, 'f', 2)
-                      .arg(maximum(f.stallMs), 13, 'f', 2));
+                      .arg(QString::fromLatin1(updateKinds[k].name), -38)
+                      .arg(scenes[si].name, -7)
+                      .arg(median(cost[si]), 11, 'f', 2)
+                      .arg(median(f.frames), 7, 'f', 0)
+                      .arg(instructions ? cortexA7Range(median(cost[si]) * 1e6, 1, "") : QString(), 16));
         }
-        print(QString());
-        print(QStringLiteral("Tab changes back and forth (accelerometer <-> pie) for %1 s with the real backend "
-                             "ticking on that tree: time between frames while the view moves")
-                  .arg(seconds));
-        print(QStringLiteral("%1 %2 %3 %4 %5 %6")
-                  .arg(QStringLiteral("query time"), -12)
-                  .arg(QStringLiteral("scene"), -7)
-                  .arg(QStringLiteral("median gap ms"), 14)
-                  .arg(QStringLiteral("gaps with a tick"), 17)
-                  .arg(QStringLiteral("their median ms"), 16)
-                  .arg(QStringLiteral("their max ms"), 13));
-        for (int ms : {0, queryMs}) {
-            for (const Scene &scene : scenes) {
-                const SwipeFigures f = measureSwipes(scene, ms * 1000, seconds);
-                print(QStringLiteral("%1 %2 %3 %4 %5 %6")
-                          .arg(QStringLiteral("%1 ms").arg(ms), -12)
-                          .arg(scene.name, -7)
-                          .arg(median(f.gapWithoutTickMs), 14, 'f', 1)
-                          .arg(int(f.gapWithTickMs.size()), 17)
-                          .arg(median(f.gapWithTickMs), 16, 'f', 1)
-                          .arg(maximum(f.gapWithTickMs), 13, 'f', 1));
+        if (scenes.size() == 2)
+            print(QStringLiteral("%1 %2 %3")
+                      .arg(QString(), -38)
+                      .arg(QStringLiteral("ratio"), -7)
+                      .arg(ratio(median(cost[1]), median(cost[0])), 11));
+    }
+}
+
+// Instructions per second of the GUI thread on each page, counted under
+// callgrind over the board's seconds, and the Cortex-A7 estimate of them.
+void runIdle(const Options &options)
+{
+    const std::vector<Scene> &scenes = options.scenes;
+    const int waitMs = 1500;
+    const int rounds = std::max(1, options.rounds);
+    std::vector<std::unique_ptr<LoadedScene>> loaded = loadFullScenes(scenes);
+    std::map<QString, std::vector<std::vector<QString>>> labels;
+    std::map<QString, std::vector<std::vector<double>>> frames;
+    for (const Scene &scene : scenes) {
+        labels[scene.name].resize(3);
+        frames[scene.name].resize(3);
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t si = 0; si < scenes.size(); ++si) {
+            LoadedScene &s = *loaded[si];
+            showScene(s);
+            for (int page = 0; page < 3; ++page) {
+                const QString label = QStringLiteral("idle/%1/%2/%3").arg(scenes[si].name).arg(page).arg(round);
+                measureIdle(s, page, options.idleSeconds, waitMs, label);
+                labels[scenes[si].name][size_t(page)].push_back(label);
+                frames[scenes[si].name][size_t(page)].push_back(s.idleFrames);
             }
+            s.window->setVisible(false);
         }
     }
+    const std::map<QString, double> dumps = readCallgrindDumps(options.callgrindOut);
+    print(QString());
+    print(QStringLiteral("GUI thread on each page, fed at 500 ms / 1500 ms for %1 s of the board's time (callgrind, "
+                         "medians of %2)")
+              .arg(options.idleSeconds)
+              .arg(rounds));
+    print(QLatin1String(cortexA7Assumptions));
+    print(QStringLiteral("%1 %2 %3 %4 %5")
+              .arg(QStringLiteral("page"), -14)
+              .arg(QStringLiteral("scene"), -7)
+              .arg(QStringLiteral("Minstr/s"), 9)
+              .arg(QStringLiteral("frames/s"), 9)
+              .arg(QStringLiteral("Cortex-A7 core"), 16));
+    for (int page = 0; page < 3; ++page) {
+        double perSecond[2] = {std::nan(""), std::nan("")};
+        for (size_t si = 0; si < scenes.size(); ++si) {
+            perSecond[si] = medianOfDumps(dumps, labels[scenes[si].name][size_t(page)]) / options.idleSeconds;
+            print(QStringLiteral("%1 %2 %3 %4 %5")
+                      .arg(QString::fromLatin1(pageNames[page]), -14)
+                      .arg(scenes[si].name, -7)
+                      .arg(perSecond[si] / 1e6, 9, 'f', 2)
+                      .arg(median(frames[scenes[si].name][size_t(page)]) / options.idleSeconds, 9, 'f', 2)
+                      // ms of core per second, in percent: one tenth.
+                      .arg(cortexA7Range(perSecond[si], 0.1, " %"), 16));
+        }
+        if (scenes.size() == 2)
+            print(QStringLiteral("%1 %2 %3")
+                      .arg(QString(), -14)
+                      .arg(QStringLiteral("ratio"), -7)
+                      .arg(ratio(perSecond[1], perSecond[0]), 9));
+    }
+}
+
+// How long the accelerometer backend holds the GUI thread, alone and while
+// the view moves.
+void runStall(const Options &options)
+{
+    print(QString());
+    print(QStringLiteral("The accelerometer's tick on the GUI thread (the real backend on a temporary tree; "
+                         "a read at offset 0 is one sensor query)"));
+    print(QStringLiteral("%1 %2 %3 %4 %5")
+              .arg(QStringLiteral("query time"), -12)
+              .arg(QStringLiteral("queries/tick"), 13)
+              .arg(QStringLiteral("reads/tick"), 11)
+              .arg(QStringLiteral("median stall ms"), 16)
+              .arg(QStringLiteral("max stall ms"), 13));
+    for (int ms : {0, options.queryMs}) {
+        const StallFigures f = measureStall(ms * 1000, 40);
+        print(QStringLiteral("%1 %2 %3 %4 %5")
+                  .arg(QStringLiteral("%1 ms").arg(ms), -12)
+                  .arg(f.queriesPerTick, 13, 'f', 1)
+                  .arg(f.readsPerTick, 11, 'f', 1)
+                  .arg(median(f.stallMs), 16, 'f', 2)
+                  .arg(maximum(f.stallMs), 13, 'f', 2));
+    }
+    print(QString());
+    print(QStringLiteral("Tab changes back and forth (accelerometer <-> pie) for %1 s with the real backend "
+                         "ticking on that tree: time between frames while the view moves")
+              .arg(options.seconds));
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+              .arg(QStringLiteral("query time"), -12)
+              .arg(QStringLiteral("scene"), -7)
+              .arg(QStringLiteral("median gap ms"), 14)
+              .arg(QStringLiteral("gaps with a tick"), 17)
+              .arg(QStringLiteral("their median ms"), 16)
+              .arg(QStringLiteral("their max ms"), 13));
+    for (int ms : {0, options.queryMs}) {
+        for (const Scene &scene : options.scenes) {
+            const SwipeFigures f = measureSwipes(scene, ms * 1000, options.seconds);
+            print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                      .arg(QStringLiteral("%1 ms").arg(ms), -12)
+                      .arg(scene.name, -7)
+                      .arg(median(f.gapWithoutTickMs), 14, 'f', 1)
+                      .arg(int(f.gapWithTickMs.size()), 17)
+                      .arg(median(f.gapWithTickMs), 16, 'f', 1)
+                      .arg(maximum(f.gapWithTickMs), 13, 'f', 1));
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // As start-up does (Qt 6 always scales).
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+#endif
+    QApplication app(argc, argv);
+    clock_.start();
+    const Options options = parseOptions(app);
+    printHeader(options);
+    // Native runs time; callgrind runs count instructions.
+    if (options.parts.contains(QStringLiteral("rates")) && !options.underValgrind)
+        runRates(options);
+    if (options.parts.contains(QStringLiteral("costs")))
+        runCosts(options);
+    if (options.parts.contains(QStringLiteral("idle")) && options.underValgrind && !options.callgrindOut.isEmpty())
+        runIdle(options);
+    if (options.parts.contains(QStringLiteral("stall")) && !options.underValgrind)
+        runStall(options);
     return 0;
 }

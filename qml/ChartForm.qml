@@ -8,10 +8,20 @@ import QtCharts 2.0
 // per sample. Only the X series' vertical axis is drawn; it serves all three.
 //
 // A series drawn with OpenGL stays blank, without a message, on any other
-// scene graph (the software one of a board without a GPU), so each series
-// uses OpenGL exactly when the window's scene graph is OpenGL. GraphicsInfo
-// (QtQuick 2.8) attaches to items only, and a series is none: the chart
-// view's tells.
+// scene graph (the software one of a board without a GPU), so in view each
+// series uses OpenGL exactly when the window's scene graph is OpenGL.
+// GraphicsInfo (QtQuick 2.8) attaches to items only, and a series is none:
+// the chart view's tells.
+//
+// Qt Charts draws the chart into an image of its own: a change of any of its
+// graphics items redraws the whole chart there and asks the window for a
+// frame, in view or not. Out of view the series are hidden and use OpenGL:
+// Qt Charts then only copies a changed series into its OpenGL data store (on
+// the software path it would lay the whole line out again and report the old
+// outline as a change even of a hidden line), and a hidden line's changes are
+// dropped. So a page out of view takes every sample and keeps its series and
+// counters current, but draws nothing and asks for no frame; back in view
+// its lines are laid out once, from the points they hold.
 ChartView {
     id: chartView
     width: 300
@@ -37,7 +47,8 @@ ChartView {
     LineSeries {
         id: dataSeriesX
         name: "X"
-        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL
+        visible: chartView.visible
+        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
         axisX: xAxis
         axisY: ValueAxis {
             min: -11
@@ -48,7 +59,8 @@ ChartView {
     LineSeries {
         id: dataSeriesY
         name: "Y"
-        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL
+        visible: chartView.visible
+        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
         axisX: xAxis
         axisY: ValueAxis {
             min: -11
@@ -60,7 +72,8 @@ ChartView {
     LineSeries {
         id: dataSeriesZ
         name: "Z"
-        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL
+        visible: chartView.visible
+        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
         axisX: xAxis
         axisY: ValueAxis {
             min: -11

@@ -23,6 +23,17 @@ ChartView {
     PieSeries {
         id: pieSeries
         useOpenGL: true
+        // Qt Charts draws the chart into an image of its own: a change of any
+        // of its graphics items redraws the whole chart there and asks the
+        // window for a frame, in view or not. Out of view the pie is hidden
+        // and has no radius (in view, Qt Charts' own size): a new value then
+        // changes no slice's outline, which would count as a change even of
+        // a hidden slice, and a hidden slice's changes are dropped. So the
+        // page still takes every sample and its slices hold the values, but
+        // it draws nothing and asks for no frame; back in view the slices are
+        // laid out once.
+        visible: pieChart.visible
+        size: pieChart.visible ? 0.7 : 0
 
         PieSlice {
             id: pieX

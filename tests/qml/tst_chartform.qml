@@ -9,6 +9,8 @@ TestCase {
     width: 640
     height: 480
     when: windowShown
+    // TestCase hides itself; the pages are tested in view (see test_outOfView).
+    visible: true
 
     property Component chartComponent: Qt.createComponent("qrc:/ChartForm.qml")
 
@@ -134,5 +136,29 @@ TestCase {
         compare(x.at(0).x, 0)
         compare(x.at(1).x, 1)
         compare(x.at(2).x, 2)
+    }
+
+    // Out of view the chart still takes every sample: its series hold them,
+    // kept in Qt Charts' OpenGL store so that a hidden chart lays nothing
+    // out. Back in view each series follows the scene graph again.
+    function test_outOfView() {
+        var chart = createChart()
+        var openGL = chart.GraphicsInfo.api === GraphicsInfo.OpenGL
+        chart.visible = false
+        for (var n = 0; n < 103; ++n)
+            chart.addPoint(new Date(), n, -n / 10, 1)
+        var all = seriesOf(chart)
+        compare(chart.numberOfPoints, 103)
+        for (var i = 0; i < 3; ++i) {
+            compare(all[i].useOpenGL, true)
+            compare(all[i].count, 100)
+            compare(all[i].at(0).x, 3)
+            compare(all[i].at(99).x, 102)
+        }
+        compare(all[0].at(99).y, 102)
+        compare(all[0].axisX.min, 3)
+        chart.visible = true
+        for (i = 0; i < 3; ++i)
+            compare(all[i].useOpenGL, openGL)
     }
 }

@@ -9,6 +9,8 @@ TestCase {
     width: 640
     height: 480
     when: windowShown
+    // TestCase hides itself; the pages are tested in view (see test_outOfView).
+    visible: true
 
     property Component fftComponent: Qt.createComponent("qrc:/FftForm.qml")
 
@@ -135,5 +137,49 @@ TestCase {
             compare(series.at(i).y, 0)
         frame(chart, 60, 1)
         compare(series.axisY.max, 60)
+    }
+
+    // A frame is filled in Qt Charts' OpenGL store and laid out once after
+    // its last point: once it is complete the line follows the scene graph
+    // again, and so it does after a frame cut short, once the handler's turn
+    // of the event loop is over.
+    function test_fillingEnds() {
+        var chart = createChart()
+        var series = chart.series(0)
+        var openGL = chart.GraphicsInfo.api === GraphicsInfo.OpenGL
+        chart.clearPoints(90)
+        compare(series.useOpenGL, true)
+        for (var k = 1; k <= 126; ++k)
+            chart.addPoint(k % 90)
+        compare(series.count, 126)
+        compare(series.at(125).y, 126 % 90)
+        chart.addPoint(5)
+        compare(series.useOpenGL, openGL)
+        compare(series.count, 127)
+        chart.clearPoints(50)
+        chart.addPoint(1)
+        chart.addPoint(2)
+        compare(series.count, 2)
+        tryCompare(series, "useOpenGL", openGL)
+        compare(series.count, 2)
+    }
+
+    // Out of view the page still takes every frame; back in view the line
+    // follows the scene graph.
+    function test_outOfView() {
+        var chart = createChart()
+        var series = chart.series(0)
+        chart.visible = false
+        frame(chart, 250, 3)
+        frame(chart, 70, 2)
+        wait(0)
+        compare(series.useOpenGL, true)
+        compare(chart.numberOfPoints, 127)
+        compare(series.count, 127)
+        compare(series.at(126).y, (127 * 2) % 70)
+        compare(series.axisY.max, 70)
+        chart.visible = true
+        compare(series.useOpenGL, chart.GraphicsInfo.api === GraphicsInfo.OpenGL)
+        compare(series.axisY.visible, true)
     }
 }

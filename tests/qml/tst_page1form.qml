@@ -9,6 +9,8 @@ TestCase {
     width: 640
     height: 480
     when: windowShown
+    // TestCase hides itself; the pages are tested in view (see test_outOfView).
+    visible: true
 
     property Component pieComponent: Qt.createComponent("qrc:/Page1Form.ui.qml")
 
@@ -82,5 +84,24 @@ TestCase {
         fuzzyCompare(series.find("X").percentage, 3 / 7, 1e-9)
         fuzzyCompare(series.find("Y").percentage, 4 / 7, 1e-9)
         compare(series.find("Z").percentage, 0)
+    }
+
+    // Out of view the pie still takes every sample (the slices hold the
+    // values) but has no radius, so that it lays no slice out; back in view
+    // it has Qt Charts' usual size.
+    function test_outOfView() {
+        var pie = createPie()
+        var series = pie.series(0)
+        compare(series.size, 0.7)
+        pie.visible = false
+        pie.addPoint(new Date(), -3, 4, 5)
+        pie.addPoint(new Date(), 7, 8, 9)
+        pie.addPoint(new Date(), 1, -2, 6)
+        compare(pie.numberOfPoints, 3)
+        compare(values(pie), [1, 2, 6])
+        compare(series.size, 0)
+        pie.visible = true
+        compare(series.size, 0.7)
+        compare(values(pie), [1, 2, 6])
     }
 }

@@ -8,40 +8,27 @@
 // (screenshots/page-<n>-<name>.png, under screenshots/software/ on the
 // software scene graph, QT_QUICK_BACKEND=software).
 
-#include "sceneitems.h"
-#include "standins.h"
+#include "messagecollector.h"
+#include "scenehost.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QThread>
 #include <QtTest>
 
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
-QStringList messages;
-QtMessageHandler previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    messages.append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-using SceneItems::findItem;
 using SceneItems::inherits;
 
 // The 127 points of a frame, all of one value.
@@ -132,33 +119,37 @@ private slots:
     void swipeShowsBothPagesWithTheirData();
 
 private:
-    QQuickWindow *load(QQmlApplicationEngine &engine);
-    void showPage(QQuickWindow *window, int index);
+    QQuickWindow *load(SceneHost &host);
+    void showPage(SceneHost &host, int index);
+    // Every message printed since the test began, one per line.
+    QString messages() const;
     void waitForFrames(QQuickWindow *window, int frames);
     void waitForQuiet(QQuickWindow *window);
     void saveScreenshot(QQuickWindow *window, const QString &name);
 
     QStringList screenshots;
+    std::unique_ptr<MessageCollector> collector;
 };
 
 void TestScene::init()
 {
-    messages.clear();
-    previousHandler = qInstallMessageHandler(recordMessage);
+    collector = std::make_unique<MessageCollector>();
 }
 
 void TestScene::cleanup()
 {
-    qInstallMessageHandler(previousHandler);
-    previousHandler = nullptr;
+    collector.reset();
 }
 
-QQuickWindow *TestScene::load(QQmlApplicationEngine &engine)
+QString TestScene::messages() const
 {
-    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
-    if (engine.rootObjects().size() != 1)
-        return nullptr;
-    auto window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    return collector ? (collector->lines() + collector->others()).join(QLatin1Char('\n')) : QString();
+}
+
+// Loads the scene as start-up does and waits until its window is shown.
+QQuickWindow *TestScene::load(SceneHost &host)
+{
+    QQuickWindow *window = host.load();
     if (window && !QTest::qWaitForWindowExposed(window))
         return nullptr;
     return window;
@@ -191,18 +182,12 @@ void TestScene::waitForFrames(QQuickWindow *window, int frames)
 
 // Picks the page as a tap on its tab would and waits until the swipe view
 // has come to rest on it.
-void TestScene::showPage(QQuickWindow *window, int index)
+void TestScene::showPage(SceneHost &host, int index)
 {
-    QObject *tabBar = window->property("footer").value<QObject *>();
-    QVERIFY(tabBar);
-    QVERIFY(tabBar->setProperty("currentIndex", index));
-    QQuickItem *view = findItem(window->contentItem(), "QQuickSwipeView");
-    QVERIFY(view);
-    QCOMPARE(view->property("currentIndex").toInt(), index);
-    QObject *list = view->property("contentItem").value<QObject *>();
-    QVERIFY(list);
-    QTRY_COMPARE(list->property("contentX").toReal(), index * view->width());
-    waitForFrames(window, 2);
+    host.pickTab(index);
+    QCOMPARE(host.view->property("currentIndex").toInt(), index);
+    QTRY_COMPARE(host.list->property("contentX").toReal(), index * host.view->width());
+    waitForFrames(host.window, 2);
 }
 
 // The collection compiled in holds the five files at the root of ":/", the
@@ -227,68 +212,70 @@ void TestScene::collection()
 // the pages' look).
 void TestScene::style()
 {
-    QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), nullptr);
-    QVERIFY(load(engine));
+    SceneHost host(SceneHost::Backends::NullAccelerometerOnly);
+    QVERIFY(load(host));
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QCOMPARE(QQuickStyle::name(), QStringLiteral("Default"));
 #else
     QCOMPARE(QQuickStyle::name(), QStringLiteral("Basic"));
 #endif
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY2(messages().isEmpty(), qPrintable(messages()));
 }
 
 // Qt Charts draws a series that uses OpenGL on an OpenGL scene graph only
-// (on another it stays blank), so each line series of pages 1 and 3 uses
-// OpenGL exactly when the window's scene graph is OpenGL.
+// (on another it stays blank), so each line series of the page in view uses
+// OpenGL exactly when the window's scene graph is OpenGL. Out of view a page
+// keeps its series in Qt Charts' OpenGL store, which lays nothing out.
 void TestScene::lineSeriesFollowSceneGraph()
 {
-    QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), nullptr);
-    QQuickWindow *window = load(engine);
+    SceneHost host(SceneHost::Backends::NullAccelerometerOnly);
+    QQuickWindow *window = load(host);
     QVERIFY(window);
     const QSGRendererInterface::GraphicsApi api = softwareSceneGraph() ? QSGRendererInterface::Software
                                                                        : QSGRendererInterface::OpenGL;
     QCOMPARE(window->rendererInterface()->graphicsApi(), api);
-    QQuickItem *view = findItem(window->contentItem(), "QQuickSwipeView");
+    QQuickItem *view = host.view;
     QVERIFY(view);
     const QList<int> lineSeriesPerPage = {3, 0, 1};
-    for (int page = 0; page < 3; ++page) {
-        QQuickItem *item = nullptr;
-        QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, page)));
-        QVERIFY(item);
-        const QObjectList series = lineSeriesOf(item);
-        QCOMPARE(series.size(), lineSeriesPerPage.at(page));
-        for (QObject *line : series)
-            QTRY_COMPARE(line->property("useOpenGL").toBool(), api == QSGRendererInterface::OpenGL);
+    for (int shown : {0, 2, 1}) {
+        showPage(host, shown);
+        if (QTest::currentTestFailed())
+            return;
+        for (int page = 0; page < 3; ++page) {
+            QQuickItem *item = nullptr;
+            item = host.page(page);
+            QVERIFY(item);
+            const QObjectList series = lineSeriesOf(item);
+            QCOMPARE(series.size(), lineSeriesPerPage.at(page));
+            const bool openGL = page != shown || api == QSGRendererInterface::OpenGL;
+            for (QObject *line : series)
+                QTRY_COMPARE(line->property("useOpenGL").toBool(), openGL);
+        }
     }
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY2(messages().isEmpty(), qPrintable(messages()));
 }
 
 void TestScene::nullAccelerometerNoFft()
 {
     // As on a board without an accelerometer, and before the spectrum
     // backend is published at all.
-    QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), nullptr);
-    QQuickWindow *window = load(engine);
+    SceneHost host(SceneHost::Backends::NullAccelerometerOnly);
+    QQuickWindow *window = load(host);
     QVERIFY(window);
     for (int page : {1, 2, 0}) {
-        showPage(window, page);
+        showPage(host, page);
         if (QTest::currentTestFailed())
             return;
     }
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY2(messages().isEmpty(), qPrintable(messages()));
 }
 
 void TestScene::withBackends()
 {
-    StandInAccelerometer accelerometer;
-    StandInFft fft;
-    QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
-    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), &accelerometer);
-    QQuickWindow *window = load(engine);
+    SceneHost host;
+    StandInAccelerometer &accelerometer = host.accelerometer;
+    StandInFft &fft = host.fft;
+    QQuickWindow *window = load(host);
     QVERIFY(window);
     QCOMPARE(window->size(), QSize(1280, 720));
     QVERIFY(window->flags() & Qt::FramelessWindowHint);
@@ -311,7 +298,7 @@ void TestScene::withBackends()
 
     const QStringList names = {"accelerometer", "pie-chart", "fft"};
     for (int page = 0; page < 3; ++page) {
-        showPage(window, page);
+        showPage(host, page);
         if (QTest::currentTestFailed())
             return;
         saveScreenshot(window, QStringLiteral("page-%1-%2").arg(page + 1).arg(names.at(page)));
@@ -328,14 +315,14 @@ void TestScene::withBackends()
         fft.frame(max, points);
         waitForFrames(window, 1);
     }
-    showPage(window, 0);
+    showPage(host, 0);
     for (int i = 0; i < 5; ++i) {
         accelerometer.sample(1, 2, 3);
         waitForFrames(window, 1);
     }
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
-    cleanup();
-    for (const QString &file : qAsConst(screenshots))
+    QVERIFY2(messages().isEmpty(), qPrintable(messages()));
+    collector.reset();
+    for (const QString &file : std::as_const(screenshots))
         qInfo("screenshot: %s", qPrintable(file));
 }
 
@@ -343,21 +330,16 @@ void TestScene::withBackends()
 // picks it up then.
 void TestScene::fftBackendPublishedLater()
 {
-    QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), nullptr);
-    QQuickWindow *window = load(engine);
+    SceneHost host(SceneHost::Backends::NullAccelerometerOnly);
+    QQuickWindow *window = load(host);
     QVERIFY(window);
-    StandInFft fft;
-    engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
-    fft.frame(50, constantFrame(25.0));
-    QQuickItem *view = findItem(window->contentItem(), "QQuickSwipeView");
-    QVERIFY(view);
-    QQuickItem *page = nullptr;
-    QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, page), Q_ARG(int, 2)));
+    host.publishFft();
+    host.fft.frame(50, constantFrame(25.0));
+    QQuickItem *page = host.page(2);
     QVERIFY(page);
     QCOMPARE(page->property("numberOfPoints").toInt(), 127);
-    showPage(window, 2);
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    showPage(host, 2);
+    QVERIFY2(messages().isEmpty(), qPrintable(messages()));
 }
 
 // Waits until the window has rendered no frame for 600 ms (a loaded machine
@@ -394,6 +376,21 @@ void TestScene::pagesOutOfViewRenderNothing_data()
     QTest::newRow("accelerometer page, sample") << 0 << "even sample" << true;
     QTest::newRow("pie page, sample the pie draws") << 1 << "even sample" << true;
     QTest::newRow("FFT page, frame") << 2 << "frame" << true;
+    // The spectrum page's vertical axis, laid out once, gets wider labels
+    // (1000.0 over 100.0).
+    QTest::newRow("accelerometer page, frame of a wider range") << 0 << "wide frame" << false;
+}
+
+// Whether a hidden chart's redraw renders the window here: a hidden chart's
+// axis reports its labels' old outlines when they change width, though the
+// axis is hidden, and Qt Charts then redraws the chart and updates its item.
+// Only Qt 5's threaded loop renders nothing for an update of an item out of
+// view (it renders what has changed); the basic and software loops and Qt 6
+// render on every update request.
+static bool hiddenRedrawRenders()
+{
+    return QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) || softwareSceneGraph()
+        || qEnvironmentVariable("QSG_RENDER_LOOP") == QLatin1String("basic");
 }
 
 void TestScene::pagesOutOfViewRenderNothing()
@@ -401,39 +398,37 @@ void TestScene::pagesOutOfViewRenderNothing()
     QFETCH(int, page);
     QFETCH(QString, update);
     QFETCH(bool, renders);
-    StandInAccelerometer accelerometer;
-    StandInFft fft;
-    QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
-    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), &accelerometer);
-    QQuickWindow *window = load(engine);
+    SceneHost host;
+    StandInAccelerometer &accelerometer = host.accelerometer;
+    StandInFft &fft = host.fft;
+    QQuickWindow *window = load(host);
     QVERIFY(window);
     // Some data on every page first, so that every chart has its axes laid out.
     for (int n = 0; n < 10; ++n)
         accelerometer.sample(float(n), 1, 9);
     fft.frame(100, constantFrame(30.0));
-    showPage(window, page);
+    // The spectrum drawn once, so that its axis has laid its labels out.
+    if (update == QLatin1String("wide frame"))
+        showPage(host, 2);
+    showPage(host, page);
     if (QTest::currentTestFailed())
         return;
-    QQuickItem *view = findItem(window->contentItem(), "QQuickSwipeView");
+    QQuickItem *view = host.view;
     QVERIFY(view);
     waitForQuiet(window);
 
     // Counted where they are emitted: with the threaded render loop that is
-    // the render thread, which also tells the loop apart.
+    // the render thread.
     auto swapped = std::make_shared<std::atomic<int>>(0);
-    auto renderThread = std::make_shared<std::atomic<bool>>(false);
-    QThread *gui = QThread::currentThread();
     QMetaObject::Connection connection = connect(window, &QQuickWindow::frameSwapped, window,
-        [swapped, renderThread, gui] {
-            ++*swapped;
-            *renderThread = QThread::currentThread() != gui;
-        }, Qt::DirectConnection);
+        [swapped] { ++*swapped; }, Qt::DirectConnection);
     QQuickItem *pie = nullptr;
-    QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, pie), Q_ARG(int, 1)));
+    pie = host.page(1);
     const int counted = pie->property("numberOfPoints").toInt();
     if (update == QLatin1String("frame")) {
         fft.frame(80, constantFrame(60.0));
+    } else if (update == QLatin1String("wide frame")) {
+        fft.frame(1000, constantFrame(600.0));
     } else if (update == QLatin1String("samples")) {
         for (int n = 0; n < 4; ++n)
             accelerometer.sample(-3, float(n), 7);
@@ -450,18 +445,15 @@ void TestScene::pagesOutOfViewRenderNothing()
         QTRY_VERIFY(*swapped > 0);
     } else {
         // A render would follow within a few milliseconds: a second is
-        // generous. The basic and software render loops render on every
-        // update request, whatever is in view; so does Qt 6.4's threaded
-        // loop for a chart's change.
+        // generous. Every render loop (threaded, basic, software) renders
+        // on an update request whatever is in view, so none may come.
         QTest::qWait(1000);
-        if (*swapped > 0 && !*renderThread)
-            QEXPECT_FAIL("", "this render loop renders every update request, in view or not", Continue);
-        else if (*swapped > 0 && QT_VERSION >= QT_VERSION_CHECK(6, 0, 0))
-            QEXPECT_FAIL("", "Qt 6's threaded loop renders a change of a chart out of view too", Continue);
+        if (update == QLatin1String("wide frame") && hiddenRedrawRenders())
+            QEXPECT_FAIL("", "a hidden axis reports its labels' old outlines; this loop renders for it", Continue);
         QCOMPARE(swapped->load(), 0);
     }
     disconnect(connection);
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY2(messages().isEmpty(), qPrintable(messages()));
 }
 
 // What a page shows when it comes into view is exactly what it shows when
@@ -481,15 +473,13 @@ void TestScene::pageShowsLatestDataWhenItAppears()
     QFETCH(int, awayPage);
     QImage images[2];
     for (int run = 0; run < 2; ++run) {
-        StandInAccelerometer accelerometer;
-        StandInFft fft;
-        QQmlApplicationEngine engine;
-        engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
-        engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), &accelerometer);
-        QQuickWindow *window = load(engine);
+        SceneHost host;
+        StandInAccelerometer &accelerometer = host.accelerometer;
+        StandInFft &fft = host.fft;
+        QQuickWindow *window = load(host);
         QVERIFY(window);
         // Run 0 takes the data with the page in view, run 1 while away.
-        showPage(window, run == 0 ? page : awayPage);
+        showPage(host, run == 0 ? page : awayPage);
         if (QTest::currentTestFailed())
             return;
         fft.frame(400, constantFrame(50.0));
@@ -506,7 +496,7 @@ void TestScene::pageShowsLatestDataWhenItAppears()
         fft.frame(360, points);
         waitForFrames(window, 2);
         if (run == 1)
-            showPage(window, page);
+            showPage(host, page);
         if (QTest::currentTestFailed())
             return;
         images[run] = window->grabWindow();
@@ -521,7 +511,7 @@ void TestScene::pageShowsLatestDataWhenItAppears()
     QVERIFY2(difference.isEmpty(),
              qPrintable(QStringLiteral("the page drawn after it was away differs from the page drawn in view: ")
                         + difference));
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY2(messages().isEmpty(), qPrintable(messages()));
 }
 
 // During a swipe both pages are drawn, each with its latest data: halfway
@@ -531,16 +521,13 @@ void TestScene::pageShowsLatestDataWhenItAppears()
 // on it, and a sample taken during the swipe shows on both.
 void TestScene::swipeShowsBothPagesWithTheirData()
 {
-    StandInAccelerometer accelerometer;
-    StandInFft fft;
-    QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
-    engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), &accelerometer);
-    QQuickWindow *window = load(engine);
+    SceneHost host;
+    StandInAccelerometer &accelerometer = host.accelerometer;
+    QQuickWindow *window = load(host);
     QVERIFY(window);
     for (int n = 0; n < 120; ++n)
         accelerometer.sample(float(5 * std::sin(n / 7.0)), 2, 9);
-    QQuickItem *view = findItem(window->contentItem(), "QQuickSwipeView");
+    QQuickItem *view = host.view;
     QVERIFY(view);
     auto *list = view->property("contentItem").value<QQuickItem *>();
     QVERIFY(list);
@@ -556,8 +543,7 @@ void TestScene::swipeShowsBothPagesWithTheirData()
     const QImage during = window->grabWindow();
     QQuickItem *pages[2] = {};
     for (int index = 0; index < 2; ++index) {
-        QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, pages[index]),
-                                          Q_ARG(int, index)));
+        pages[index] = host.page(index);
         QVERIFY2(pages[index]->isVisible(), qPrintable(QStringLiteral("page %1 hidden").arg(index)));
     }
 
@@ -566,14 +552,14 @@ void TestScene::swipeShowsBothPagesWithTheirData()
     const int halfPixels = int(half * dpr);
     QImage atRest[2];
     for (int index : {1, 0}) {
-        showPage(window, index);
+        showPage(host, index);
         if (QTest::currentTestFailed())
             return;
         atRest[index] = window->grabWindow();
     }
     QCOMPARE(during.copy(0, 0, halfPixels, height), atRest[0].copy(halfPixels, 0, halfPixels, height));
     QCOMPARE(during.copy(halfPixels, 0, halfPixels, height), atRest[1].copy(0, 0, halfPixels, height));
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY2(messages().isEmpty(), qPrintable(messages()));
 }
 
 QTEST_MAIN(TestScene)
