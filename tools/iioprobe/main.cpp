@@ -347,7 +347,10 @@ void unbindAndBindAgain()
     for (int i = 0; i < 250 && !(exists(adc("buffer/enable")) && exists(chardev())); ++i)
         pause(20);
     pause(200);
+    // A trigger of the ADC's own driver comes back with it, maybe elsewhere.
+    triggerDir = findByName("trigger", "tim2_trgo");
     say("bind: the ADC's directory", exists(adcDir) ? "present" : "gone");
+    say("bind: a trigger named tim2_trgo", triggerDir.empty() ? "none" : "present");
     say("bind: the same name", value(adc("name")) == name ? "yes" : "no");
     say("bind: the old kept-open buffer/length read", ::pread(attribute, text, sizeof text, 0) < 0
                                                           ? errorName(errno) : "ok");
