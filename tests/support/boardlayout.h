@@ -24,6 +24,9 @@ struct File
     QString name;        // relative to the device's directory, e.g. "buffer/enable"
     QByteArray contents; // the text it holds before anything is written
     Kind kind;
+    // Its short name in the board's printed layout ("x_raw", "buffer_enable");
+    // "" for files no client needs to find.
+    QString key;
 };
 
 struct Device

@@ -185,7 +185,7 @@ BoardModel::BoardModel(const Options &options, Reporter reporter)
         device.directory = devicesDir + text(described.directory);
         for (const BoardLayout::File &file : described.files) {
             const mode_t mode = file.kind == BoardLayout::Kind::ReadOnly ? 0444 : 0644;
-            device.files.push_back(File{text(file.name), text(file.contents), mode});
+            device.files.push_back(File{text(file.name), text(file.contents), mode, text(file.key)});
             if (file.name == QLatin1String("name"))
                 device.name = trimmedLine(text(file.contents));
         }
@@ -916,6 +916,36 @@ std::string BoardModel::command(const std::string &line)
     }
     report("control " + line + ": " + (error.empty() ? "done" : error));
     return error;
+}
+
+std::vector<std::pair<std::string, std::string>> BoardModel::layout()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::pair<std::string, std::string>> lines;
+    const auto role = [](DeviceKind kind) {
+        switch (kind) {
+        case DeviceKind::Adc: return "adc";
+        case DeviceKind::Gyro: return "gyroscope";
+        case DeviceKind::Accel: return "accelerometer";
+        case DeviceKind::Trigger: return "trigger";
+        }
+        return "";
+    };
+    lines.emplace_back("devices", appPath(devicesDir.substr(0, devicesDir.size() - 1)));
+    for (const Device &device : devices) {
+        if (!device.present)
+            continue;
+        const std::string name = role(device.kind);
+        lines.emplace_back(name, appPath(device.directory.substr(0, device.directory.size() - 1)));
+        if (device.kind == DeviceKind::Adc)
+            lines.emplace_back("adc_device", appPath(charDevice));
+        for (const File &file : device.files) {
+            if (!file.key.empty())
+                lines.emplace_back(name + "_" + file.key, appPath(device.directory + file.name));
+        }
+    }
+    lines.emplace_back("control", controlFile);
+    return lines;
 }
 
 std::vector<std::pair<std::string, BoardModel::Entry>> BoardModel::entries()

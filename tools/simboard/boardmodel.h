@@ -98,6 +98,13 @@ public:
     std::string latestFrame();
     void written(const std::string &path, const std::string &bytes);
 
+    // Where everything is now, as name=value pairs in a fixed order: each
+    // present device's directory by role ("adc", "gyroscope",
+    // "accelerometer", "trigger"), "<role>_<key>" for its attributes,
+    // "adc_device" for the character device, all as the app sees them
+    // ("/sys/bus/iio/..."); and "control", relative to the board's root.
+    std::vector<std::pair<std::string, std::string>> layout();
+
     // The app's view of a board path: "/sys/bus/iio/...".
     static std::string appPath(const std::string &path) { return "/" + path; }
 
@@ -113,6 +120,7 @@ private:
         std::string name;           // relative to the device's directory
         std::string contents;       // its text when the device is probed
         mode_t mode;
+        std::string key;            // its name in the printed layout, "" for none
     };
     struct Device {
         DeviceKind kind;
