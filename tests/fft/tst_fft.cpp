@@ -170,17 +170,26 @@ void TestFft::configuration()
     MessageCollector log;
     Fft fft(tree.paths());
 
-    // The buffer is stopped before, and started after, the five settings.
-    QCOMPARE(closes.take(), QStringList({"buffer/enable", "trigger0/sampling_frequency",
-                                         "scan_elements/in_voltage5_en", "trigger/current_trigger",
-                                         "buffer/length", "buffer/watermark", "buffer/enable"}));
+    // The board's start-up writes of the ADC and the trigger, in order: the
+    // buffer stopped before, and started after, the five settings.
+    QStringList order;
+    QByteArray enableBytes;
+    QVector<BoardLayout::Write> settings;
+    for (const BoardLayout::Write &write : BoardLayout::startupWrites()) {
+        if (write.path.startsWith(QLatin1String(BoardLayout::accelerometerDirectory)))
+            continue;
+        order << QString(write.path).remove(QLatin1String(BoardLayout::adcDirectory));
+        if (write.path.endsWith(QLatin1String("buffer/enable")))
+            enableBytes += write.text;
+        else
+            settings << write;
+    }
+    QCOMPARE(settings.size(), 5);
+    QCOMPARE(closes.take(), order);
     char bytes[16];
-    QCOMPARE(QByteArray(bytes, int(::read(enableReader, bytes, sizeof bytes))), QByteArray("01"));
-    QCOMPARE(tree.contents("trigger0/sampling_frequency"), QByteArray("1000"));
-    QCOMPARE(tree.contents("iio:device0/scan_elements/in_voltage5_en"), QByteArray("1"));
-    QCOMPARE(tree.contents("iio:device0/trigger/current_trigger"), QByteArray("tim2_trgo"));
-    QCOMPARE(tree.contents("iio:device0/buffer/watermark"), QByteArray("128"));
-    QCOMPARE(tree.contents("iio:device0/buffer/length"), QByteArray("256"));
+    QCOMPARE(QByteArray(bytes, int(::read(enableReader, bytes, sizeof bytes))), enableBytes);
+    for (const BoardLayout::Write &write : settings)
+        QCOMPARE(tree.contents(write.path), write.text);
 
     // A capture reads the frame with the buffer stopped.
     Emissions emissions(&fft);

@@ -12,27 +12,41 @@
 
 namespace BoardLayout {
 
-// How a file behaves on the kernel's side.
-enum class Kind {
-    ReadOnly,   // fixed text, mode 0444 (name, scales, types)
-    Setting,    // a configuration attribute the application writes, 0644
-    Raw,        // a sampled value, re-read from offset 0 by the application
+// What a file is to the kernel, and so how the board answers it.
+enum class Role {
+    Fixed,             // read-only text (name, scales, scan element index and type), 0444
+    SamplingFrequency, // setting: a sensor's output data rate
+    AxisRaw,           // raw value of a sensor's axis, sampled afresh at each read from offset 0
+    VoltageRaw,        // the ADC's one-shot conversion, refused while the buffer captures
+    ScanEnable,        // scan element: a channel's "_en", part of the buffer's scan
+    CurrentTrigger,    // buffer control: the trigger that paces the buffer
+    BufferWatermark,   // buffer control: the scans a blocking read and poll() wait for
+    BufferLength,      // buffer control: the scans the buffer holds
+    BufferEnable,      // buffer control: capture on or off
+    DataAvailable,     // read-only: the scans queued now
+    TriggerFrequency,  // setting: the timer trigger's rate
 };
+
+// Whether a file of this role opens for writing (0644) or not (0444). A
+// channel's raw value does, as the IIO core makes it, and refuses the write.
+bool writable(Role role);
 
 struct File
 {
     QString name;        // relative to the device's directory, e.g. "buffer/enable"
     QByteArray contents; // the text it holds before anything is written
-    Kind kind;
+    Role role;
     // Its short name in the board's printed layout ("x_raw", "buffer_enable");
     // "" for files no client needs to find.
     QString key;
+    int axis = 0;        // AxisRaw: 0, 1, 2 for x, y, z
 };
 
 struct Device
 {
     QString directory;   // relative to /sys/bus/iio/devices/, ending in "/"
     QVector<File> files;
+    QString role;        // "adc", "gyroscope", "accelerometer", "trigger" or the sensor's type
 };
 
 // Where the trees sit below a board's root directory.
@@ -73,12 +87,22 @@ Device adc();
 Device trigger();
 
 // The whole board: the ADC, the gyroscope, the accelerometer (unless left
-// out) and the trigger.
-QVector<Device> board(bool withAccelerometer = true);
+// out) and the trigger; `sharedScale` as for sensor().
+QVector<Device> board(bool withAccelerometer = true, bool sharedScale = false);
 
-// The attributes the dashboard writes, below the devices directory, in the
-// order its start-up writes them (the accelerometer's last).
-QVector<QString> settingsWritten();
+// One write of the dashboard: the file below the devices directory
+// ("iio:device0/buffer/enable") and the text, as it writes it.
+struct Write
+{
+    QString path;
+    QByteArray text;
+};
+
+// What the dashboard's start-up writes, in this order: the ADC's buffer
+// stopped, configured and started, then the accelerometer's rate.
+QVector<Write> startupWrites();
+// What each capture writes: the buffer stopped, then started again.
+QVector<Write> captureWrites();
 
 } // namespace BoardLayout
 

@@ -17,6 +17,7 @@
 namespace {
 
 const char controlFile[] = "control";
+const char layoutFile[] = "layout";
 
 std::string text(const QString &string)
 {
@@ -29,7 +30,6 @@ std::string text(const QByteArray &bytes)
 }
 
 const std::string devicesDir = BoardLayout::devicesDirectory;
-const std::string charDevice = BoardLayout::characterDevice;
 const double pi = 3.14159265358979;
 const double gravity = 9.80665;
 
@@ -163,58 +163,98 @@ std::string trimmedLine(std::string text)
     return text;
 }
 
+bool endsWith(const std::string &text, const std::string &tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The number in "iio:device3", "trigger1" or "3"; -1 for anything else.
+int parseIndex(const std::string &place, const std::string &prefix)
+{
+    std::string digits = place;
+    if (digits.compare(0, prefix.size(), prefix) == 0)
+        digits.erase(0, prefix.size());
+    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::atoi(digits.c_str());
+}
+
+// The scans a kfifo of `length` holds: the next power of two.
+int64_t kfifoScans(unsigned length)
+{
+    int64_t scans = 1;
+    while (scans < int64_t(length))
+        scans *= 2;
+    return scans;
+}
+
+// "plug DEVICE... [at INDEX] [scale TEXT]": the names, and the place and
+// scale when given (-1, "" otherwise).
+std::string parsePlugWords(std::istringstream &words, std::vector<std::string> *names, std::string *place,
+                           std::string *scale)
+{
+    for (std::string word; words >> word;) {
+        if (word == "at" && !(words >> *place))
+            return "at wants an index such as iio:device3";
+        if (word == "scale" && !(words >> *scale))
+            return "scale wants the scale's text";
+        if (word != "at" && word != "scale")
+            names->push_back(word);
+    }
+    return names->empty() ? "plug wants a device" : std::string();
+}
+
+const char *roleName(int kind)
+{
+    static const char *const names[] = {"adc", "gyroscope", "accelerometer", "trigger"};
+    return names[kind];
+}
+
 } // namespace
 
 BoardModel::BoardModel(const Options &options, Reporter reporter)
     : options(options), reporter(std::move(reporter)), started(Clock::now())
 {
-    QVector<BoardLayout::Device> layout = BoardLayout::board(true);
-    if (options.sharedScale) {
-        // The mainline driver's one scale per channel type.
-        for (BoardLayout::Device &device : layout) {
-            if (device.directory == QLatin1String(BoardLayout::gyroscopeDirectory))
-                device = BoardLayout::sensor(device.directory, QStringLiteral("lsm6ds3_gyro"),
-                                             QStringLiteral("anglvel"), BoardLayout::gyroScaleText, "0\n", true);
-            else if (device.directory == QLatin1String(BoardLayout::accelerometerDirectory))
-                device = BoardLayout::sensor(device.directory, QStringLiteral("lsm6ds3_accel"),
-                                             QStringLiteral("accel"), BoardLayout::accelScaleText, "0\n", true);
-        }
-    }
-    for (const BoardLayout::Device &described : layout) {
-        Device device;
-        device.directory = devicesDir + text(described.directory);
-        for (const BoardLayout::File &file : described.files) {
-            const mode_t mode = file.kind == BoardLayout::Kind::ReadOnly ? 0444 : 0644;
-            device.files.push_back(File{text(file.name), text(file.contents), mode, text(file.key)});
-            if (file.name == QLatin1String("name"))
-                device.name = trimmedLine(text(file.contents));
-        }
-        const QString directory = described.directory;
-        if (directory == QLatin1String(BoardLayout::adcDirectory))
-            device.kind = DeviceKind::Adc;
-        else if (directory == QLatin1String(BoardLayout::triggerDirectory))
-            device.kind = DeviceKind::Trigger;
-        else if (directory == QLatin1String(BoardLayout::accelerometerDirectory))
-            device.kind = DeviceKind::Accel;
-        else
-            device.kind = DeviceKind::Gyro;
-        devices.push_back(device);
-        const int index = int(devices.size()) - 1;
-        if (device.kind == DeviceKind::Adc)
-            adc = index;
-        else if (device.kind == DeviceKind::Trigger)
-            trigger = index;
-        else if (device.kind == DeviceKind::Accel)
-            accel = index;
-    }
+    for (const BoardLayout::Device &described : BoardLayout::board(true, options.sharedScale))
+        addDevice(described);
     std::istringstream rates(BoardLayout::sensorRates);
     for (int rate; rates >> rate;)
         sensorRates.push_back(rate);
-    for (Device &device : devices)
+    for (Device &device : devices) {
         probe(device);
-    devices[size_t(accel)].present = options.accelerometer;
+        if (device.kind == DeviceKind::Accel)
+            device.present = options.accelerometer;
+    }
     adcRunning = !options.silentAdc;
     rebuild();
+}
+
+void BoardModel::addDevice(const BoardLayout::Device &described)
+{
+    static const std::map<QString, DeviceKind> kinds = {{QStringLiteral("adc"), DeviceKind::Adc},
+                                                        {QStringLiteral("gyroscope"), DeviceKind::Gyro},
+                                                        {QStringLiteral("accelerometer"), DeviceKind::Accel},
+                                                        {QStringLiteral("trigger"), DeviceKind::Trigger}};
+    Device device;
+    device.kind = kinds.at(described.role);
+    const std::string directory = text(described.directory);
+    const size_t digits = directory.find_first_of("0123456789");
+    device.prefix = directory.substr(0, digits);
+    device.index = std::atoi(directory.c_str() + digits);
+    const QVector<BoardLayout::Write> writes = BoardLayout::startupWrites();
+    for (const BoardLayout::File &file : described.files) {
+        const QString path = described.directory + file.name;
+        const bool written = std::any_of(writes.begin(), writes.end(),
+                                         [&path](const BoardLayout::Write &write) { return write.path == path; });
+        device.files.push_back(File{text(file.name), text(file.contents), file.role, text(file.key), file.axis, written});
+        if (file.name == QLatin1String("name"))
+            device.name = trimmedLine(text(file.contents));
+    }
+    devices.push_back(device);
+    if (device.kind == DeviceKind::Adc)
+        adc = int(devices.size()) - 1;
+    else if (device.kind == DeviceKind::Trigger)
+        trigger = int(devices.size()) - 1;
 }
 
 void BoardModel::report(const std::string &line)
@@ -223,84 +263,60 @@ void BoardModel::report(const std::string &line)
         reporter(line);
 }
 
+std::string BoardModel::directoryOf(const Device &device) const
+{
+    return devicesDir + device.prefix + std::to_string(device.index) + "/";
+}
+
+std::string BoardModel::characterDeviceOf(const Device &device) const
+{
+    return "dev/" + device.prefix + std::to_string(device.index);
+}
+
 // Lays the nodes out again from the devices that are present; called at the
 // start and on every unplug and plug.
 void BoardModel::rebuild()
 {
     nodes.clear();
-    const auto directory = [this](const std::string &path) {
-        nodes[path] = Node{Kind::Directory, -1, Attr::None, 0, 0755, 0, 0, std::string()};
-    };
     for (size_t at = devicesDir.find('/'); at != std::string::npos; at = devicesDir.find('/', at + 1))
-        directory(devicesDir.substr(0, at));
-    directory("");
-    directory(charDevice.substr(0, charDevice.find('/')));
-    nodes[controlFile] = Node{Kind::Control, -1, Attr::None, 0, 0600, options.owner, 0, std::string()};
-
+        addDirectory(devicesDir.substr(0, at));
+    addDirectory("");
+    addDirectory("dev");
+    nodes[controlFile] = Node{Kind::Control, -1, Role::Fixed, 0, 0600, options.owner, 0, std::string()};
+    nodes[layoutFile] = Node{Kind::Control, -1, Role::Fixed, 0, 0444, options.owner, 0, std::string()};
     for (int i = 0; i < int(devices.size()); ++i) {
-        const Device &device = devices[size_t(i)];
-        if (!device.present)
-            continue;
-        const std::string &d = device.directory;
-        directory(d.substr(0, d.size() - 1));
-        for (const File &file : device.files) {
-            for (size_t at = file.name.find('/'); at != std::string::npos; at = file.name.find('/', at + 1))
-                directory(d + file.name.substr(0, at));
-            addAttribute(d + file.name, i, file);
-        }
-        if (device.kind == DeviceKind::Adc) {
-            Node node{Kind::Buffer, i, Attr::None, 0, 0600, 0, 0, std::string()};
-            if (options.group) {
-                node.mode = 0660;
-                node.gid = *options.group;
-            }
-            nodes[charDevice] = node;
-        }
+        if (devices[size_t(i)].present)
+            addDeviceNodes(i);
     }
 }
 
-void BoardModel::addAttribute(const std::string &path, int device, const File &file)
+void BoardModel::addDirectory(const std::string &path)
 {
-    const DeviceKind kind = devices[size_t(device)].kind;
-    const std::string &name = file.name;
-    const auto endsWith = [&name](const char *tail) {
-        const size_t n = std::strlen(tail);
-        return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
-    };
-    Attr attr = Attr::Fixed;
-    int axis = 0;
-    if (name == "sampling_frequency")
-        attr = kind == DeviceKind::Trigger ? Attr::TriggerFrequency : Attr::SamplingFrequency;
-    else if (kind == DeviceKind::Adc && endsWith("_raw"))
-        attr = Attr::VoltageRaw;
-    else if (endsWith("_raw")) {
-        attr = Attr::Raw;
-        axis = endsWith("_x_raw") ? 0 : endsWith("_y_raw") ? 1 : 2;
-    } else if (name.compare(0, 14, "scan_elements/") == 0 && endsWith("_en"))
-        attr = Attr::ScanEnable;
-    else if (name == "trigger/current_trigger")
-        attr = Attr::CurrentTrigger;
-    else if (name == "buffer/watermark")
-        attr = Attr::Watermark;
-    else if (name == "buffer/length")
-        attr = Attr::Length;
-    else if (name == "buffer/enable")
-        attr = Attr::Enable;
-    else if (name == "buffer/data_available")
-        attr = Attr::DataAvailable;
+    nodes[path] = Node{Kind::Directory, -1, Role::Fixed, 0, 0755, 0, 0, std::string()};
+}
 
-    Node node{Kind::Attribute, device, attr, axis, file.mode, 0, 0, file.contents};
-    // What the package's udev rule gives the attributes the app writes.
-    if (options.group) {
-        const std::string relative = path.substr(devicesDir.size());
-        for (const QString &written : BoardLayout::settingsWritten()) {
-            if (text(written) == relative) {
-                node.mode = 0664;
-                node.gid = *options.group;
-            }
+void BoardModel::addDeviceNodes(int i)
+{
+    const Device &device = devices[size_t(i)];
+    const std::string directory = directoryOf(device);
+    addDirectory(directory.substr(0, directory.size() - 1));
+    for (const File &file : device.files) {
+        for (size_t at = file.name.find('/'); at != std::string::npos; at = file.name.find('/', at + 1))
+            addDirectory(directory + file.name.substr(0, at));
+        Node node{Kind::Attribute, i, file.role, file.axis, mode_t(BoardLayout::writable(file.role) ? 0644 : 0444),
+                  0, 0, file.contents};
+        // What the package's udev rule gives the attributes the app writes.
+        if (options.group && file.groupWritable) {
+            node.mode = 0664;
+            node.gid = *options.group;
         }
+        nodes[directory + file.name] = node;
     }
-    nodes[path] = node;
+    if (device.kind == DeviceKind::Adc) {
+        const bool group = options.group.has_value();
+        nodes[characterDeviceOf(device)] =
+            Node{Kind::Buffer, i, Role::Fixed, 0, mode_t(group ? 0660 : 0600), 0, group ? *options.group : 0, {}};
+    }
 }
 
 int BoardModel::lookup(const std::string &path, Entry *entry)
@@ -398,6 +414,30 @@ int BoardModel::rawDelayMs(const Device &device) const
     return 3 * 1000 / std::max(device.odr, 1);
 }
 
+// The driver's sleep before a raw value, with nothing locked meanwhile.
+// Answers 0, or a negative errno when the handle or its device went away.
+long BoardModel::waitRawRead(uint64_t id, std::unique_lock<std::mutex> &lock)
+{
+    const Handle &handle = handles.at(id);
+    const int delay = rawDelayMs(devices[size_t(handle.node.device)]);
+    const std::string path = handle.path;
+    const Clock::time_point begun = Clock::now();
+    lock.unlock();
+    if (delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    if (options.logRawReads) {
+        const auto since = [this](Clock::time_point t) {
+            return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(t - started).count());
+        };
+        report("read " + appPath(path) + " from " + since(begun) + " us to " + since(Clock::now()) + " us");
+    }
+    lock.lock();
+    const auto found = handles.find(id);
+    if (found == handles.end())
+        return -EBADF;
+    return gone(found->second) ? -ENODEV : 0;
+}
+
 long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset,
                       const std::function<bool()> &interrupted)
 {
@@ -411,11 +451,12 @@ long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset,
     if (handle.node.kind == Kind::Buffer)
         return readBuffer(handle, buffer, size, lock, interrupted);
     if (handle.node.kind == Kind::Control) {
-        const std::string help = commandHelp();
-        if (offset >= off_t(help.size()))
+        // The control file reads as its help, the layout file as the layout.
+        const std::string text = handle.path == layoutFile ? layoutText() : commandHelp();
+        if (offset >= off_t(text.size()))
             return 0;
-        const size_t n = std::min(size, help.size() - size_t(offset));
-        std::memcpy(buffer, help.data() + offset, n);
+        const size_t n = std::min(size, text.size() - size_t(offset));
+        std::memcpy(buffer, text.data() + offset, n);
         return long(n);
     }
 
@@ -425,27 +466,11 @@ long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset,
         auto fault = faults.find(handle.path);
         if (fault != faults.end() && fault->second.error)
             return -fault->second.error;
-        if (handle.node.attr == Attr::Raw) {
-            // The driver's sleep, with nothing locked meanwhile.
-            const int delay = rawDelayMs(devices[size_t(handle.node.device)]);
-            const std::string path = handle.path;
-            const Clock::time_point begun = Clock::now();
-            lock.unlock();
-            if (delay > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            if (options.logRawReads) {
-                const auto since = [this](Clock::time_point t) {
-                    return std::to_string(
-                        std::chrono::duration_cast<std::chrono::microseconds>(t - started).count());
-                };
-                report("read " + appPath(path) + " from " + since(begun) + " us to " + since(Clock::now()) + " us");
-            }
-            lock.lock();
+        if (handle.node.role == Role::AxisRaw) {
+            const long waited = waitRawRead(id, lock);
+            if (waited < 0)
+                return waited;
             found = handles.find(id);
-            if (found == handles.end())
-                return -EBADF;
-            if (gone(found->second))
-                return -ENODEV;
         }
         Handle &again = found->second;
         fault = faults.find(again.path);
@@ -474,29 +499,28 @@ long BoardModel::show(const Handle &handle, std::string *shown)
 {
     Device &device = devices[size_t(handle.node.device)];
     const auto number = [](long value) { return std::to_string(value) + "\n"; };
-    switch (handle.node.attr) {
-    case Attr::Fixed: *shown = handle.node.fixed; break;
-    case Attr::Raw:
+    switch (handle.node.role) {
+    case Role::Fixed: *shown = handle.node.fixed; break;
+    case Role::AxisRaw:
         *shown = number(device.kind == DeviceKind::Accel ? accelRaw(handle.node.axis) : gyroRaw(handle.node.axis));
         break;
-    case Attr::SamplingFrequency: *shown = number(device.odr); break;
-    case Attr::VoltageRaw:
+    case Role::SamplingFrequency: *shown = number(device.odr); break;
+    case Role::VoltageRaw:
         // The converter is the buffer's while it captures.
         if (device.enabled)
             return -EBUSY;
         *shown = number(adcSample(device.sampleIndex, std::max(devices[size_t(trigger)].rate, 1)));
         break;
-    case Attr::ScanEnable: *shown = number(device.channel); break;
-    case Attr::CurrentTrigger: *shown = device.trigger + "\n"; break;
-    case Attr::Watermark: *shown = number(device.watermark); break;
-    case Attr::Length: *shown = number(device.length); break;
-    case Attr::Enable: *shown = number(device.enabled); break;
-    case Attr::DataAvailable:
+    case Role::ScanEnable: *shown = number(device.channel); break;
+    case Role::CurrentTrigger: *shown = device.trigger + "\n"; break;
+    case Role::BufferWatermark: *shown = number(device.watermark); break;
+    case Role::BufferLength: *shown = number(device.length); break;
+    case Role::BufferEnable: *shown = number(device.enabled); break;
+    case Role::DataAvailable:
         queueScans(device, Clock::now());
         *shown = number(long(device.queue.size()));
         break;
-    case Attr::TriggerFrequency: *shown = number(device.rate); break;
-    case Attr::None: return -EIO;
+    case Role::TriggerFrequency: *shown = number(device.rate); break;
     }
     return 0;
 }
@@ -553,100 +577,125 @@ long BoardModel::write(uint64_t id, const char *bytes, size_t size, off_t offset
 
 long BoardModel::store(const Handle &handle, const std::string &bytes)
 {
-    Device &device = devices[handle.node.device];
-    const long accepted = long(bytes.size());
-    bool flag = false;
-    unsigned value = 0;
-    switch (handle.node.attr) {
-    case Attr::SamplingFrequency: {
-        // The next supported rate at or above the one asked for.
-        double asked = 0;
-        if (!parseFixed(bytes, &asked) || asked <= 0)
-            return -EINVAL;
-        for (const int rate : sensorRates) {
-            // The lowest, shown as 13, is 12.5 Hz.
-            if (rate >= asked - 1e-9 || (rate == sensorRates.front() && asked <= 12.5)) {
-                device.odr = rate;
-                return accepted;
-            }
-        }
+    static const std::map<Role, Store> stores = {
+        {Role::SamplingFrequency, &BoardModel::storeSensorRate},
+        {Role::TriggerFrequency, &BoardModel::storeTriggerRate},
+        {Role::ScanEnable, &BoardModel::storeScanEnable},
+        {Role::CurrentTrigger, &BoardModel::storeCurrentTrigger},
+        {Role::BufferWatermark, &BoardModel::storeWatermark},
+        {Role::BufferLength, &BoardModel::storeLength},
+        {Role::BufferEnable, &BoardModel::storeEnable}};
+    const auto found = stores.find(handle.node.role);
+    // Channel values that have no store(): the IIO core's answer.
+    if (found == stores.end())
         return -EINVAL;
-    }
-    case Attr::TriggerFrequency:
-        if (!parseUnsigned(bytes, &value))
-            return -EINVAL;
-        queueScans(devices[adc], Clock::now());
-        if (int(value) != device.rate)
-            report("adc sampling at " + std::to_string(value) + " Hz");
-        device.rate = int(value);
-        return accepted;
-    case Attr::ScanEnable:
-        if (!parseBool(bytes, &flag))
-            return -EINVAL;
-        if (device.enabled)
-            return -EBUSY;
-        device.channel = flag;
-        return accepted;
-    case Attr::CurrentTrigger: {
-        if (device.enabled)
-            return -EBUSY;
-        // A name no trigger has selects none, as the IIO core does.
-        const std::string name = trimmedLine(bytes);
-        const Device &timer = devices[size_t(trigger)];
-        device.trigger = name == timer.name && timer.present ? name : std::string();
-        return accepted;
-    }
-    case Attr::Watermark:
-        if (!parseUnsigned(bytes, &value) || value == 0)
-            return -EINVAL;
-        if (int(value) > device.length)
-            return -EINVAL;
-        if (device.enabled)
-            return -EBUSY;
-        device.watermark = int(value);
-        return accepted;
-    case Attr::Length:
-        if (!parseUnsigned(bytes, &value))
-            return -EINVAL;
-        if (int(value) == device.length)
-            return accepted;
-        if (device.enabled)
-            return -EBUSY;
-        device.length = int(value);
-        device.updateNeeded = true;
-        if (device.length && device.length < device.watermark)
-            device.watermark = device.length;
-        return accepted;
-    case Attr::Enable:
-        if (!parseBool(bytes, &flag))
-            return -EINVAL;
-        if (flag == device.enabled)
-            return accepted;
-        if (flag) {
-            if (!device.channel || device.trigger.empty())
-                return -EINVAL;
-            if (device.updateNeeded || device.bytesPerDatum != 2)
-                device.queue.clear();
-            device.updateNeeded = false;
-            device.bytesPerDatum = 2;
-            device.scanClock = Clock::now();
-            device.enabled = true;
-        } else {
-            queueScans(device, Clock::now());
-            device.enabled = false;
-        }
-        scansQueued.notify_all();
-        return accepted;
-    default:
-        // Channel values that have no store(): the IIO core's answer.
+    // The attribute gets the bytes as a C string: a NUL ends the value.
+    const int result = (this->*found->second)(devices[size_t(handle.node.device)], bytes.substr(0, bytes.find('\0')));
+    return result < 0 ? result : long(bytes.size());
+}
+
+// The next supported rate at or above the one asked for.
+int BoardModel::storeSensorRate(Device &device, const std::string &value)
+{
+    double asked = 0;
+    if (!parseFixed(value, &asked) || asked <= 0)
         return -EINVAL;
+    for (const int rate : sensorRates) {
+        // The lowest, shown as 13, is 12.5 Hz.
+        if (rate >= asked - 1e-9 || (rate == sensorRates.front() && asked <= 12.5)) {
+            device.odr = rate;
+            return 0;
+        }
     }
+    return -EINVAL;
+}
+
+int BoardModel::storeTriggerRate(Device &device, const std::string &value)
+{
+    unsigned rate = 0;
+    if (!parseUnsigned(value, &rate))
+        return -EINVAL;
+    queueScans(devices[size_t(adc)], Clock::now());
+    if (int(rate) != device.rate)
+        report("adc sampling at " + std::to_string(rate) + " Hz");
+    device.rate = int(rate);
+    return 0;
+}
+
+int BoardModel::storeScanEnable(Device &device, const std::string &value)
+{
+    bool on = false;
+    if (!parseBool(value, &on))
+        return -EINVAL;
+    if (device.enabled)
+        return -EBUSY;
+    device.channel = on;
+    return 0;
+}
+
+// A name no trigger has selects none, as the IIO core does.
+int BoardModel::storeCurrentTrigger(Device &device, const std::string &value)
+{
+    if (device.enabled)
+        return -EBUSY;
+    const std::string name = trimmedLine(value);
+    const Device &timer = devices[size_t(trigger)];
+    device.trigger = name == timer.name && timer.present ? name : std::string();
+    return 0;
+}
+
+int BoardModel::storeWatermark(Device &device, const std::string &value)
+{
+    unsigned scans = 0;
+    if (!parseUnsigned(value, &scans) || scans == 0 || scans > device.length)
+        return -EINVAL;
+    if (device.enabled)
+        return -EBUSY;
+    device.watermark = scans;
+    return 0;
+}
+
+// The length as written, 2 at least (the kfifo rounds its room up to a
+// power of two); a watermark above it comes down to it.
+int BoardModel::storeLength(Device &device, const std::string &value)
+{
+    unsigned scans = 0;
+    if (!parseUnsigned(value, &scans))
+        return -EINVAL;
+    if (scans == device.length)
+        return 0;
+    if (device.enabled)
+        return -EBUSY;
+    device.length = std::max(scans, 2u);
+    device.watermark = std::min(device.watermark, device.length);
+    return 0;
+}
+
+// Writing the state it has does nothing; each start empties the buffer.
+int BoardModel::storeEnable(Device &device, const std::string &value)
+{
+    bool on = false;
+    if (!parseBool(value, &on))
+        return -EINVAL;
+    if (on == device.enabled)
+        return 0;
+    if (on && (!device.channel || device.trigger.empty()))
+        return -EINVAL;
+    queueScans(device, Clock::now());
+    if (on) {
+        device.queue.clear();
+        device.bytesPerDatum = 2;
+    }
+    device.enabled = on;
+    device.scanClock = Clock::now();
+    scansQueued.notify_all();
+    return 0;
 }
 
 bool BoardModel::bufferReady(const Device &device) const
 {
     // A disabled buffer is drained scan by scan.
-    const size_t wanted = device.enabled ? size_t(std::max(device.watermark, 1)) : 1;
+    const size_t wanted = device.enabled ? size_t(std::max(device.watermark, 1u)) : 1;
     return device.queue.size() >= wanted;
 }
 
@@ -667,7 +716,7 @@ long BoardModel::readBuffer(Handle &handle, char *buffer, size_t size, std::uniq
         queueScans(device, Clock::now());
         if (!device.queue.empty()) {
             // A blocking read waits for min(requested, watermark) scans.
-            const size_t wanted = std::min(size / datum, size_t(std::max(device.watermark, 1)));
+            const size_t wanted = std::min(size / datum, size_t(std::max(device.watermark, 1u)));
             if (nonBlocking || !device.enabled || device.queue.size() >= wanted)
                 break;
         } else if (nonBlocking) {
@@ -718,8 +767,9 @@ void BoardModel::advance()
 }
 
 // The trigger's ticks since the last call, each a scan into the buffer
-// while it is enabled; the buffer keeps its first `length` scans and drops
-// new ones once full, as the kernel's kfifo does.
+// while it is enabled; the buffer keeps its first scans and drops new ones
+// once full, as the kernel's kfifo does, which holds `length` rounded up to
+// a power of two.
 void BoardModel::queueScans(Device &device, Clock::time_point now)
 {
     const Device &timer = devices[trigger];
@@ -734,7 +784,7 @@ void BoardModel::queueScans(Device &device, Clock::time_point now)
     if (due <= 0)
         return;
     device.scanClock += due * period;
-    const int64_t room = std::max<int64_t>(0, int64_t(device.length) - int64_t(device.queue.size()));
+    const int64_t room = std::max<int64_t>(0, kfifoScans(device.length) - int64_t(device.queue.size()));
     const int64_t kept = std::min(due, room);
     for (int64_t i = 0; i < kept; ++i)
         device.queue.push_back(adcSample(device.sampleIndex++, timer.rate));
@@ -787,164 +837,286 @@ int BoardModel::gyroRaw(int axis)
 // A probed device starts from its driver's defaults: the layout's texts.
 void BoardModel::probe(Device &device)
 {
-    const auto initial = [&device](const char *name) {
+    const auto initial = [&device](Role role) {
         for (const File &file : device.files) {
-            if (file.name == name)
+            if (file.role == role)
                 return std::atoi(file.contents.c_str());
         }
         return 0;
     };
-    device.odr = device.kind == DeviceKind::Trigger ? 0 : initial("sampling_frequency");
-    device.rate = device.kind == DeviceKind::Trigger ? initial("sampling_frequency") : 0;
+    device.odr = initial(Role::SamplingFrequency);
+    device.rate = initial(Role::TriggerFrequency);
     device.channel = false;
     device.trigger.clear();
-    device.length = initial("buffer/length");
-    device.watermark = initial("buffer/watermark");
+    device.length = unsigned(initial(Role::BufferLength));
+    device.watermark = unsigned(initial(Role::BufferWatermark));
     device.enabled = false;
     device.bytesPerDatum = 0;
-    device.updateNeeded = true;
     device.queue.clear();
 }
 
+// A device by its directory ("iio:device2", present ones first) or its name
+// ("lsm6ds3_accel").
 BoardModel::Device *BoardModel::deviceNamed(const std::string &name)
 {
+    const auto directoryIs = [this, &name](const Device &device) {
+        return directoryOf(device) == devicesDir + name + "/";
+    };
     for (Device &device : devices) {
-        const std::string directory = device.directory.substr(devicesDir.size());
-        if (directory == name + "/" || device.name == name)
+        if (device.present && directoryIs(device))
+            return &device;
+    }
+    for (Device &device : devices) {
+        if (device.name == name || directoryIs(device))
             return &device;
     }
     return nullptr;
+}
+
+// Whether a present device other than `except` has "<prefix>N".
+bool BoardModel::taken(const std::string &prefix, int index, const Device *except) const
+{
+    return std::any_of(devices.begin(), devices.end(), [&](const Device &device) {
+        return &device != except && device.present && device.prefix == prefix && device.index == index;
+    });
+}
+
+// The lowest index no present device has, as the kernel gives them.
+int BoardModel::freeIndex(const std::string &prefix) const
+{
+    int index = 0;
+    while (taken(prefix, index, nullptr))
+        ++index;
+    return index;
 }
 
 const char *BoardModel::commandHelp()
 {
     return "unplug DEVICE...          the devices go away (iio:device0, iio:device1, iio:device2, trigger0,\n"
            "                          or a name such as lsm6ds3_accel): their directories vanish, kept-open\n"
-           "                          descriptors fail with ENODEV (for the ADC also dev/iio:device0)\n"
-           "plug DEVICE...            they come back as new devices with new files, at driver defaults\n"
+           "                          descriptors fail with ENODEV (for the ADC also dev/iio:deviceN)\n"
+           "plug DEVICE... [at INDEX] [scale TEXT]\n"
+           "                          they come back as new devices with new files, at driver defaults, at\n"
+           "                          the lowest free index as the kernel gives them (INDEX: iio:device3 or 3,\n"
+           "                          one device, refused when taken); TEXT: the scale files' new text\n"
+           "move DEVICE INDEX [scale TEXT]\n"
+           "                          unplug and plug at INDEX in one step (a rebind elsewhere)\n"
            "fail PATH ERRNO           reads and writes of one attribute fail (EIO, ETIMEDOUT, 5, ...)\n"
            "return PATH BYTES         reads of one attribute return BYTES (C escapes: \\n \\t \\xHH)\n"
            "heal PATH                 the attribute answers normally again\n"
            "adc stop | adc start      the ADC's data stops or flows again (the buffer stays enabled)\n"
            "tone BIN,AMPLITUDE        the ADC holds this pure tone from now on\n"
-           "PATH is relative to /sys/bus/iio/devices (iio:device2/in_accel_x_raw) or the app's own path.\n";
+           "PATH is relative to /sys/bus/iio/devices (iio:device2/in_accel_x_raw) or the app's own path.\n"
+           "ROOT/layout reads as --print-layout prints, with the devices where they are now.\n";
 }
 
 std::string BoardModel::command(const std::string &line)
 {
+    static const std::map<std::string, Command> verbs = {
+        {"unplug", &BoardModel::commandUnplug}, {"plug", &BoardModel::commandPlug},
+        {"move", &BoardModel::commandMove},     {"fail", &BoardModel::commandFail},
+        {"return", &BoardModel::commandReturn}, {"heal", &BoardModel::commandHeal},
+        {"tone", &BoardModel::commandTone},     {"adc", &BoardModel::commandAdc}};
     std::istringstream words(line);
     std::string verb;
     words >> verb;
     std::string error;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto pathOf = [](std::string path) {
-            if (path.compare(0, 1, "/") == 0)
-                path.erase(0, 1);
-            if (path.compare(0, devicesDir.size(), devicesDir) != 0 && path.compare(0, 4, "dev/") != 0)
-                path = devicesDir + path;
-            return path;
-        };
-        if (verb == "unplug" || verb == "plug") {
-            std::string name;
-            bool any = false;
-            while (error.empty() && words >> name) {
-                any = true;
-                Device *device = deviceNamed(name);
-                if (!device)
-                    error = "no device " + name;
-                else if ((verb == "plug") == device->present)
-                    error = name + (device->present ? " is plugged in" : " is not plugged in");
-                else if (verb == "unplug") {
-                    device->present = false;
-                    if (device->kind == DeviceKind::Trigger)
-                        devices[size_t(adc)].trigger.clear();
-                } else {
-                    probe(*device);
-                    ++device->generation;
-                    device->present = true;
-                }
-            }
-            if (!any)
-                error = verb + " wants a device";
-            rebuild();
-            scansQueued.notify_all();
-        } else if (verb == "fail" || verb == "return" || verb == "heal") {
-            std::string path;
-            words >> path;
-            path = pathOf(path);
-            if (!nodes.count(path) || nodes[path].kind != Kind::Attribute) {
-                error = "no attribute " + path;
-            } else if (verb == "heal") {
-                faults.erase(path);
-            } else if (verb == "fail") {
-                std::string name;
-                words >> name;
-                const int value = errnoOf(name);
-                if (value <= 0)
-                    error = "fail wants an errno such as EIO";
-                else
-                    faults[path] = Fault{value, std::nullopt};
-            } else {
-                std::string rest;
-                std::getline(words, rest);
-                if (!rest.empty() && rest[0] == ' ')
-                    rest.erase(0, 1);
-                faults[path] = Fault{0, unescaped(rest)};
-            }
-        } else if (verb == "tone") {
-            // A new held tone from the next scan on.
-            int bin = -1, amplitude = 0;
-            char comma = 0;
-            if (words >> bin >> comma >> amplitude && comma == ',' && bin >= 0 && bin <= 128)
-                options.heldTone = std::make_pair(bin, amplitude);
-            else
-                error = "tone wants BIN,AMPLITUDE";
-        } else if (verb == "adc") {
-            std::string what;
-            words >> what;
-            if (what == "stop" || what == "start") {
-                queueScans(devices[adc], Clock::now());
-                adcRunning = what == "start";
-                devices[adc].scanClock = Clock::now();
-            } else {
-                error = "adc wants stop or start";
-            }
-        } else {
-            error = "unknown command \"" + verb + "\"";
-        }
+        const auto found = verbs.find(verb);
+        error = found == verbs.end() ? "unknown command \"" + verb + "\"" : (this->*found->second)(words);
     }
     report("control " + line + ": " + (error.empty() ? "done" : error));
     return error;
 }
 
-std::vector<std::pair<std::string, std::string>> BoardModel::layout()
+std::string BoardModel::commandUnplug(std::istringstream &words)
+{
+    std::string name, error;
+    bool any = false;
+    while (error.empty() && words >> name) {
+        any = true;
+        Device *device = deviceNamed(name);
+        error = device ? unplug(*device, name) : "no device " + name;
+    }
+    rebuild();
+    scansQueued.notify_all();
+    return any ? error : "unplug wants a device";
+}
+
+std::string BoardModel::commandPlug(std::istringstream &words)
+{
+    std::vector<std::string> names;
+    std::string place, scale;
+    std::string error = parsePlugWords(words, &names, &place, &scale);
+    if (error.empty() && !place.empty() && names.size() > 1)
+        error = "at takes one device";
+    for (size_t i = 0; error.empty() && i < names.size(); ++i) {
+        Device *device = deviceNamed(names[i]);
+        error = device ? plug(*device, names[i], place, scale) : "no device " + names[i];
+    }
+    rebuild();
+    scansQueued.notify_all();
+    return error;
+}
+
+std::string BoardModel::commandMove(std::istringstream &words)
+{
+    std::string name, place, word, scale;
+    if (!(words >> name >> place) || ((words >> word) && (word != "scale" || !(words >> scale))))
+        return "move wants DEVICE INDEX [scale TEXT]";
+    Device *device = deviceNamed(name);
+    if (!device)
+        return "no device " + name;
+    if (parseIndex(place, device->prefix) < 0 || taken(device->prefix, parseIndex(place, device->prefix), device))
+        return "cannot move " + name + " to " + place;
+    if (device->present)
+        unplug(*device, name);
+    const std::string error = plug(*device, name, place, scale);
+    rebuild();
+    scansQueued.notify_all();
+    return error;
+}
+
+std::string BoardModel::unplug(Device &device, const std::string &name)
+{
+    if (!device.present)
+        return name + " is not plugged in";
+    device.present = false;
+    if (device.kind == DeviceKind::Trigger)
+        devices[size_t(adc)].trigger.clear();
+    return std::string();
+}
+
+// Probed again at `place` ("": the lowest free index), with `scale` as its
+// scale files' text when given.
+std::string BoardModel::plug(Device &device, const std::string &name, const std::string &place,
+                             const std::string &scale)
+{
+    const int index = place.empty() ? freeIndex(device.prefix) : parseIndex(place, device.prefix);
+    if (device.present)
+        return name + " is plugged in";
+    if (index < 0 || taken(device.prefix, index, &device))
+        return "no free place " + place + " for " + name;
+    for (File &file : device.files) {
+        if (!scale.empty() && (file.key == "scale" || endsWith(file.key, "_scale")))
+            file.contents = scale.back() == '\n' ? scale : scale + "\n";
+    }
+    probe(device);
+    device.index = index;
+    ++device.generation;
+    device.present = true;
+    return std::string();
+}
+
+// A board path from a command's PATH, and whether it is an attribute.
+std::string BoardModel::attributePath(std::string path, bool *found) const
+{
+    if (path.compare(0, 1, "/") == 0)
+        path.erase(0, 1);
+    if (path.compare(0, devicesDir.size(), devicesDir) != 0 && path.compare(0, 4, "dev/") != 0)
+        path = devicesDir + path;
+    const auto node = nodes.find(path);
+    *found = node != nodes.end() && node->second.kind == Kind::Attribute;
+    return path;
+}
+
+std::string BoardModel::commandFail(std::istringstream &words)
+{
+    std::string path, name;
+    words >> path >> name;
+    bool found = false;
+    path = attributePath(path, &found);
+    if (!found)
+        return "no attribute " + path;
+    const int value = errnoOf(name);
+    if (value <= 0)
+        return "fail wants an errno such as EIO";
+    faults[path] = Fault{value, std::nullopt};
+    return std::string();
+}
+
+std::string BoardModel::commandReturn(std::istringstream &words)
+{
+    std::string path, rest;
+    words >> path;
+    bool found = false;
+    path = attributePath(path, &found);
+    if (!found)
+        return "no attribute " + path;
+    std::getline(words, rest);
+    if (!rest.empty() && rest[0] == ' ')
+        rest.erase(0, 1);
+    faults[path] = Fault{0, unescaped(rest)};
+    return std::string();
+}
+
+std::string BoardModel::commandHeal(std::istringstream &words)
+{
+    std::string path;
+    words >> path;
+    bool found = false;
+    path = attributePath(path, &found);
+    if (!found)
+        return "no attribute " + path;
+    faults.erase(path);
+    return std::string();
+}
+
+// A new held tone from the next scan on.
+std::string BoardModel::commandTone(std::istringstream &words)
+{
+    int bin = -1, amplitude = 0;
+    char comma = 0;
+    if (!(words >> bin >> comma >> amplitude) || comma != ',' || bin < 0 || bin > 128)
+        return "tone wants BIN,AMPLITUDE";
+    options.heldTone = std::make_pair(bin, amplitude);
+    return std::string();
+}
+
+std::string BoardModel::commandAdc(std::istringstream &words)
+{
+    std::string what;
+    words >> what;
+    if (what != "stop" && what != "start")
+        return "adc wants stop or start";
+    queueScans(devices[size_t(adc)], Clock::now());
+    adcRunning = what == "start";
+    devices[size_t(adc)].scanClock = Clock::now();
+    return std::string();
+}
+
+std::string BoardModel::layout()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    std::vector<std::pair<std::string, std::string>> lines;
-    const auto role = [](DeviceKind kind) {
-        switch (kind) {
-        case DeviceKind::Adc: return "adc";
-        case DeviceKind::Gyro: return "gyroscope";
-        case DeviceKind::Accel: return "accelerometer";
-        case DeviceKind::Trigger: return "trigger";
-        }
-        return "";
+    return layoutText();
+}
+
+std::string BoardModel::layoutText() const
+{
+    std::string lines;
+    const auto line = [&lines](const std::string &name, const std::string &value) {
+        lines += name + "=" + value + "\n";
     };
-    lines.emplace_back("devices", appPath(devicesDir.substr(0, devicesDir.size() - 1)));
+    if (!options.root.empty()) {
+        line("root", options.root);
+        line("control", options.root + "/" + controlFile);
+    }
+    line("devices", appPath(devicesDir.substr(0, devicesDir.size() - 1)));
     for (const Device &device : devices) {
         if (!device.present)
             continue;
-        const std::string name = role(device.kind);
-        lines.emplace_back(name, appPath(device.directory.substr(0, device.directory.size() - 1)));
+        const std::string role = roleName(int(device.kind));
+        const std::string directory = directoryOf(device);
+        line(role, appPath(directory.substr(0, directory.size() - 1)));
         if (device.kind == DeviceKind::Adc)
-            lines.emplace_back("adc_device", appPath(charDevice));
+            line("adc_device", appPath(characterDeviceOf(device)));
         for (const File &file : device.files) {
             if (!file.key.empty())
-                lines.emplace_back(name + "_" + file.key, appPath(device.directory + file.name));
+                line(role + "_" + file.key, appPath(directory + file.name));
         }
     }
-    lines.emplace_back("control", controlFile);
+    line("log", options.log.empty() ? "-" : options.log);
     return lines;
 }
 

@@ -12,6 +12,8 @@
 // Thread-safe: every call may come from any thread. A front (a FUSE file
 // system, or plain files) maps its file operations onto these calls.
 
+#include "boardlayout.h"
+
 #include <sys/types.h>
 
 #include <array>
@@ -24,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +44,8 @@ public:
         uid_t owner = 0;                    // the uid that acts as root on the board besides 0
         bool logRawReads = false;           // report each raw read's start and duration
         bool sharedScale = false;           // mainline's one in_<type>_scale instead of per-axis files
+        std::string root;                   // where the board is shown, for its printed layout ("": unknown)
+        std::string log;                    // the log's file, for its printed layout ("": stdout)
     };
 
     enum class Kind { Directory, Attribute, Buffer, Control };
@@ -98,34 +103,35 @@ public:
     std::string latestFrame();
     void written(const std::string &path, const std::string &bytes);
 
-    // Where everything is now, as name=value pairs in a fixed order: each
-    // present device's directory by role ("adc", "gyroscope",
-    // "accelerometer", "trigger"), "<role>_<key>" for its attributes,
-    // "adc_device" for the character device, all as the app sees them
-    // ("/sys/bus/iio/..."); and "control", relative to the board's root.
-    std::vector<std::pair<std::string, std::string>> layout();
+    // Where everything is now, one "name=value" a line: "root", "control"
+    // (when the root is known), each present device's directory by role
+    // ("adc", "gyroscope", "accelerometer", "trigger"), "adc_device" for the
+    // character device, "<role>_<key>" for its attributes, all as the app
+    // sees them ("/sys/bus/iio/..."), and "log" ("-": stdout). The board's
+    // "layout" file reads the same.
+    std::string layout();
 
     // The app's view of a board path: "/sys/bus/iio/...".
     static std::string appPath(const std::string &path) { return "/" + path; }
 
 private:
     enum class DeviceKind { Adc, Gyro, Accel, Trigger };
-    enum class Attr {
-        Fixed, Raw, SamplingFrequency, VoltageRaw, ScanEnable, CurrentTrigger, Watermark, Length,
-        Enable, DataAvailable, TriggerFrequency, None
-    };
+    using Role = BoardLayout::Role;
     using Clock = std::chrono::steady_clock;
 
     struct File {
         std::string name;           // relative to the device's directory
         std::string contents;       // its text when the device is probed
-        mode_t mode;
+        Role role;
         std::string key;            // its name in the printed layout, "" for none
+        int axis;                   // AxisRaw: 0..2
+        bool groupWritable;         // the package's udev rule gives it to the app's group
     };
     struct Device {
         DeviceKind kind;
         std::string name;           // the "name" attribute
-        std::string directory;      // "sys/bus/iio/devices/iio:device0/"
+        std::string prefix;         // "iio:device" or "trigger"
+        int index = 0;              // N of the directory "<prefix>N"
         std::vector<File> files;
         bool present = true;
         int generation = 1;
@@ -134,11 +140,10 @@ private:
         // ADC: channel, trigger, buffer
         bool channel = false;
         std::string trigger;
-        int length = 2;
-        int watermark = 1;
+        unsigned length = 2;        // as written, 2 at least
+        unsigned watermark = 1;
         bool enabled = false;
-        int bytesPerDatum = 0;
-        bool updateNeeded = true;   // length changed: the buffer is emptied on enable
+        int bytesPerDatum = 0;      // 0 until the buffer is first enabled
         std::deque<uint16_t> queue;
         Clock::time_point scanClock;
         int64_t sampleIndex = 0;
@@ -146,7 +151,7 @@ private:
     struct Node {
         Kind kind;
         int device;                 // index into devices, -1 for none
-        Attr attr;
+        Role role;
         int axis;                   // 0..2 for per-axis attributes
         mode_t mode;
         uid_t uid;
@@ -165,14 +170,30 @@ private:
         int error = 0;                      // reads and writes fail with this
         std::optional<std::string> bytes;   // or reads return these
     };
+    // An attribute's store(): 0 when it takes `value` (the bytes written,
+    // up to a NUL), or a negative errno.
+    using Store = int (BoardModel::*)(Device &device, const std::string &value);
+    // A control command's verb, given the words after it: "" when done,
+    // otherwise what is wrong.
+    using Command = std::string (BoardModel::*)(std::istringstream &words);
 
+    void addDevice(const BoardLayout::Device &described);
     void rebuild();
-    void addAttribute(const std::string &path, int device, const File &file);
+    void addDirectory(const std::string &path);
+    void addDeviceNodes(int device);
     bool permitted(const Node &node, int flags, const Credentials &who) const;
     bool gone(const Handle &handle) const;
     int rawDelayMs(const Device &device) const;
+    long waitRawRead(uint64_t id, std::unique_lock<std::mutex> &lock);
     long show(const Handle &handle, std::string *text);
     long store(const Handle &handle, const std::string &bytes);
+    int storeSensorRate(Device &device, const std::string &value);
+    int storeTriggerRate(Device &device, const std::string &value);
+    int storeScanEnable(Device &device, const std::string &value);
+    int storeCurrentTrigger(Device &device, const std::string &value);
+    int storeWatermark(Device &device, const std::string &value);
+    int storeLength(Device &device, const std::string &value);
+    int storeEnable(Device &device, const std::string &value);
     long readBuffer(Handle &handle, char *buffer, size_t size, std::unique_lock<std::mutex> &lock,
                     const std::function<bool()> &interrupted);
     bool bufferReady(const Device &adc) const;
@@ -181,7 +202,23 @@ private:
     int accelRaw(int axis);
     int gyroRaw(int axis);
     void probe(Device &device);
+    std::string commandUnplug(std::istringstream &words);
+    std::string commandPlug(std::istringstream &words);
+    std::string commandMove(std::istringstream &words);
+    std::string commandFail(std::istringstream &words);
+    std::string commandReturn(std::istringstream &words);
+    std::string commandHeal(std::istringstream &words);
+    std::string commandTone(std::istringstream &words);
+    std::string commandAdc(std::istringstream &words);
+    std::string unplug(Device &device, const std::string &name);
+    std::string plug(Device &device, const std::string &name, const std::string &place, const std::string &scale);
+    std::string attributePath(std::string path, bool *found) const;
     Device *deviceNamed(const std::string &name);
+    int freeIndex(const std::string &prefix) const;
+    bool taken(const std::string &prefix, int index, const Device *except) const;
+    std::string directoryOf(const Device &device) const;
+    std::string characterDeviceOf(const Device &device) const;
+    std::string layoutText() const;
     std::string record(const std::string &path, const std::string &bytes, off_t offset);
     void report(const std::string &line);
 
@@ -190,7 +227,7 @@ private:
     std::mutex mutex;
     std::condition_variable scansQueued;
     std::vector<Device> devices;
-    int adc = -1, trigger = -1, accel = -1;
+    int adc = -1, trigger = -1;
     std::vector<int> sensorRates;   // the sensors' output data rates, ascending
     bool adcRunning = true;     // the ADC's data flows (stopped on command)
     std::map<std::string, Node> nodes;

@@ -20,8 +20,9 @@ const char description[] =
     "and runs until it is terminated (SIGINT, SIGTERM, SIGHUP), unmounting ROOT.\n"
     "\n"
     "--print-layout prints where the board (with the same options) has everything, one name=value a line,\n"
-    "and exits; ROOT may then be left out. Paths are as the app sees them (and as the write log names\n"
-    "them); the board shows each below ROOT. The names:\n"
+    "and exits; ROOT may then be left out. Where a board runs at ROOT, it prints that board's ROOT/layout:\n"
+    "the devices where they are now. Paths are as the app sees them (and as the write log names them);\n"
+    "the board shows each below ROOT. The names:\n"
     "  root, control, log        ROOT, ROOT/control, the write log's file (\"-\": stdout)\n"
     "  devices                   /sys/bus/iio/devices\n"
     "  adc, gyroscope, accelerometer, trigger\n"
@@ -33,6 +34,8 @@ const char description[] =
     "  gyroscope_* and accelerometer_*: name, sampling_frequency, sampling_frequency_available,\n"
     "  x_raw, y_raw, z_raw, and x_scale, y_scale, z_scale (or scale with --shared-scale)\n"
     "  trigger_name, trigger_sampling_frequency\n"
+    "--print-startup-writes and --print-capture-writes print what the app writes at start and at each\n"
+    "capture, in order, one write a line as the log shows it: PATH \"TEXT\".\n"
     "\n"
     "Faults on command (FUSE only): write a command line to ROOT/control, e.g.\n"
     "  echo 'unplug iio:device2' > ROOT/control\n"
@@ -101,13 +104,19 @@ int parseCommandLine(const QStringList &arguments, CommandLine *line)
                                  QStringLiteral("file"));
     const QCommandLineOption printLayout(QStringLiteral("print-layout"),
                                          QStringLiteral("print where everything is (see above) and exit"));
+    const QCommandLineOption printStartup(QStringLiteral("print-startup-writes"),
+                                          QStringLiteral("print the app's start-up writes (see above) and exit"));
+    const QCommandLineOption printCapture(QStringLiteral("print-capture-writes"),
+                                          QStringLiteral("print a capture's writes (see above) and exit"));
     parser.addOptions({accelRaw, tone, silentAdc, noAccelerometer, rawReadMs, logReads, sharedScale, group, front,
-                       log, printLayout});
+                       log, printLayout, printStartup, printCapture});
     parser.process(arguments);
 
     line->printLayout = parser.isSet(printLayout);
+    line->printWrites = parser.isSet(printStartup) ? "startup" : parser.isSet(printCapture) ? "capture" : "";
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1 || (positional.isEmpty() && !line->printLayout))
+    const bool printing = line->printLayout || !line->printWrites.empty();
+    if (positional.size() > 1 || (positional.isEmpty() && !printing))
         parser.showHelp(2);
     if (!positional.isEmpty())
         line->root = QDir(positional.first()).absolutePath().toStdString();
@@ -147,5 +156,7 @@ int parseCommandLine(const QStringList &arguments, CommandLine *line)
         return refuse("--front wants fuse, files or auto");
     if (parser.isSet(log))
         line->log = QDir().absoluteFilePath(parser.value(log)).toStdString();
+    options.root = line->root;
+    options.log = line->log;
     return -1;
 }

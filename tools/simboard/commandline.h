@@ -18,6 +18,7 @@ struct CommandLine
     std::string front = "auto"; // fuse, files or auto
     std::string log;            // the write log's file, "" for stdout
     bool printLayout = false;   // print where everything is, then exit
+    std::string printWrites;    // "startup" or "capture": print what the app writes then, and exit
 };
 
 // Parses the process's arguments into `line`. Answers -1 to go on, or the

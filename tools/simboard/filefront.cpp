@@ -69,7 +69,11 @@ int runFileFront(BoardModel &model, const std::string &root, const std::function
         if (entry.kind == BoardModel::Kind::Directory) {
             ok = (::mkdir(name.c_str(), entry.mode) == 0 || errno == EEXIST) && ::chmod(name.c_str(), entry.mode) == 0;
         } else if (entry.kind == BoardModel::Kind::Control) {
-            continue;
+            // Commands need FUSE; the layout is a plain file as well.
+            if (path != "layout")
+                continue;
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ok = fd >= 0 && writeWhole(fd, model.layout()) && ::close(fd) == 0 && ::chmod(name.c_str(), entry.mode) == 0;
         } else {
             const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             ok = fd >= 0;

@@ -1,6 +1,7 @@
 // iio-simboard: the board's IIO devices, simulated, for running and testing
 // the dashboard on machines without the hardware.
 
+#include "boardlayout.h"
 #include "boardmodel.h"
 #include "commandline.h"
 #include "fronts.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <string>
 
@@ -41,18 +43,28 @@ bool mayAllowOther()
     return false;
 }
 
+// A board running at ROOT prints where its devices are now; otherwise a
+// board with these options is asked where they would be.
 int printLayout(const CommandLine &line)
 {
-    BoardModel model(line.options, BoardModel::Reporter());
-    if (!line.root.empty())
-        std::printf("root=%s\n", line.root.c_str());
-    for (const auto &[name, value] : model.layout()) {
-        if (name == "control" && !line.root.empty())
-            std::printf("control=%s/%s\n", line.root.c_str(), value.c_str());
-        else if (name != "control")
-            std::printf("%s=%s\n", name.c_str(), value.c_str());
+    std::ifstream running(line.root + "/layout");
+    if (!line.root.empty() && running) {
+        std::cout << running.rdbuf();
+        return 0;
     }
-    std::printf("log=%s\n", line.log.empty() ? "-" : line.log.c_str());
+    std::cout << BoardModel(line.options, BoardModel::Reporter()).layout();
+    return 0;
+}
+
+// The app's writes as the log shows them: PATH "TEXT".
+int printWrites(const std::string &which)
+{
+    const QVector<BoardLayout::Write> writes =
+        which == "startup" ? BoardLayout::startupWrites() : BoardLayout::captureWrites();
+    for (const BoardLayout::Write &write : writes) {
+        std::cout << BoardModel::appPath(BoardLayout::devicesDirectory + write.path.toStdString()) << " \""
+                  << write.text.toStdString() << "\"\n";
+    }
     return 0;
 }
 
@@ -69,6 +81,8 @@ int main(int argc, char **argv)
         return status;
     if (line.printLayout)
         return printLayout(line);
+    if (!line.printWrites.empty())
+        return printWrites(line.printWrites);
 
     const std::string &root = line.root;
     if (!QDir().mkpath(QString::fromStdString(root))) {
