@@ -310,6 +310,25 @@ std::string outcome(const std::string &answer)
 
 // --- the questions ------------------------------------------------------
 
+// The ADC's directory once it is back with all its files and its character
+// device, found by its name; empty when it does not come within 5 s.
+std::string adcBack(const std::string &name)
+{
+    for (int i = 0; i < 250; ++i) {
+        const std::string dir = findByName("iio:device", name);
+        if (!dir.empty() && exists(dir + "/buffer/enable")
+            && exists(options.dev + "/" + dir.substr(dir.rfind('/') + 1)))
+            return dir;
+        pause(20);
+    }
+    return std::string();
+}
+
+std::string where(const std::string &dir)
+{
+    return dir.empty() ? "nowhere" : dir == adcDir ? "at iio:device0" : "at another index";
+}
+
 void unbindAndBindAgain()
 {
     given("enable", adc("buffer/enable"), "0");
@@ -343,26 +362,71 @@ void unbindAndBindAgain()
     if (again >= 0)
         ::close(again);
 
-    say("bind: binding the ADC's driver again", outcome(bind()));
-    for (int i = 0; i < 250 && !(exists(adc("buffer/enable")) && exists(chardev())); ++i)
-        pause(20);
-    pause(200);
+    // Bound again while the old device's descriptors are still open: the old
+    // device keeps its index until its last user lets go.
+    say("bind: binding the ADC's driver again, the old descriptors open", outcome(bind()));
+    std::string back = adcBack(name);
+    say("bind: the ADC comes back", where(back));
     // A trigger of the ADC's own driver comes back with it, maybe elsewhere.
     triggerDir = findByName("trigger", "tim2_trgo");
-    say("bind: the ADC's directory", exists(adcDir) ? "present" : "gone");
     say("bind: a trigger named tim2_trgo", triggerDir.empty() ? "none" : "present");
-    say("bind: the same name", value(adc("name")) == name ? "yes" : "no");
     say("bind: the old kept-open buffer/length read", ::pread(attribute, text, sizeof text, 0) < 0
                                                           ? errorName(errno) : "ok");
     say("bind: the old kept-open character device read", readBuffer(buffer, 2, false));
-    const int fresh = openBuffer(false);
-    say("bind: the new character device opens while the old is open", openAnswer(fresh));
-    if (fresh >= 0)
-        ::close(fresh);
+    if (!back.empty()) {
+        const std::string path = options.dev + "/" + back.substr(back.rfind('/') + 1);
+        const int fresh = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        say("bind: the new character device opens while the old is open", openAnswer(fresh));
+        if (fresh >= 0)
+            ::close(fresh);
+    } else {
+        say("bind: the new character device opens while the old is open", "no device");
+    }
     if (attribute >= 0)
         ::close(attribute);
     if (buffer >= 0)
         ::close(buffer);
+
+    // Once more with nothing kept open: back at the same index.
+    say("bind: unbinding once more, nothing kept open", outcome(unbind()));
+    pause(200);
+    say("bind: binding once more", outcome(bind()));
+    back = adcBack(name);
+    say("bind: the ADC comes back, nothing kept open", where(back));
+    triggerDir = findByName("trigger", "tim2_trgo");
+    say("bind: a trigger named tim2_trgo, once more", triggerDir.empty() ? "none" : "present");
+    pause(200);
+}
+
+// The names in a directory, sorted, comma-separated.
+std::string listing(const std::string &path)
+{
+    std::vector<std::string> names;
+    DIR *dir = ::opendir(path.c_str());
+    if (!dir)
+        return "open " + errorName(errno);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            names.push_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string &name : names)
+        text += (text.empty() ? "" : ",") + name;
+    return text;
+}
+
+// What the ADC's driver declares: its name, its channels and their format.
+void adcDriver()
+{
+    say("adc: name", read(adc("name")));
+    say("adc: scan_elements", listing(adc("scan_elements")));
+    say("adc: buffer", listing(adc("buffer")));
+    say("adc: trigger", listing(adc("trigger")));
+    for (const char *name : {"scan_elements/in_voltage5_type", "scan_elements/in_voltage5_index", "in_voltage_scale",
+                             "buffer/direction"})
+        say(std::string("adc: ") + name, read(adc(name)));
 }
 
 void defaults()
@@ -608,6 +672,7 @@ void sensor(const std::string &what, const std::string &dir, const std::string &
         return;
     }
     const std::string nul("\0", 1);
+    say(what + ": name", read(dir + "/name"));
     say(what + ": sampling_frequency_available", read(dir + "/sampling_frequency_available"));
     for (const char *axis : {"x", "y", "z"})
         say(what + ": in_" + type + "_" + axis + "_scale", read(dir + "/in_" + type + "_" + axis + "_scale"));
@@ -647,6 +712,7 @@ int probe()
         return 2;
     }
 
+    adcDriver();
     unbindAndBindAgain();
     defaults();
     disabledWrites();
