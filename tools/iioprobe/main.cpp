@@ -283,11 +283,12 @@ bool driverOf(std::string *device, std::string *driver)
 }
 
 std::string platformDevice, platformDriver;
+std::string adcName;    // the simulated board's control commands name the ADC by it
 
 std::string unbind()
 {
     if (!options.control.empty())
-        return write(options.control, "unplug iio:device0\n");
+        return write(options.control, "unplug " + adcName + "\n");
     if (platformDriver.empty() && !driverOf(&platformDevice, &platformDriver))
         return "no driver found";
     const std::string name = platformDevice.substr(platformDevice.rfind('/') + 1);
@@ -297,7 +298,7 @@ std::string unbind()
 std::string bind()
 {
     if (!options.control.empty())
-        return write(options.control, "plug iio:device0\n");
+        return write(options.control, "plug " + adcName + "\n");
     const std::string name = platformDevice.substr(platformDevice.rfind('/') + 1);
     return write(platformDriver + "/bind", name);
 }
@@ -700,6 +701,7 @@ int probe()
     ::sigaction(SIGALRM, &action, nullptr);
 
     adcDir = options.sysfs + "/iio:device0";
+    adcName = value(adcDir + "/name");
     triggerDir = findByName("trigger", "tim2_trgo");
     accelDir = findByName("iio:device", "lsm6ds3_accel");
     gyroDir = findByName("iio:device", "lsm6ds3_gyro");
@@ -818,7 +820,7 @@ void usage(FILE *to)
                  "again the ADC's driver: run it on a board nothing else uses.\n"
                  "  --sysfs DIR     the IIO devices' directory (default /sys/bus/iio/devices)\n"
                  "  --dev DIR       where iio:device0 is (default /dev)\n"
-                 "  --control FILE  unbind and bind by writing \"unplug iio:device0\" and \"plug iio:device0\"\n"
+                 "  --control FILE  unbind and bind by writing \"unplug NAME\" and \"plug NAME\" (NAME: the ADC's)\n"
                  "                  to the simulated board's control file (default: the ADC's platform\n"
                  "                  driver's unbind and bind files in sysfs)\n"
                  "  --rate HZ       the trigger's rate while the buffer fills (default 1000)\n"
