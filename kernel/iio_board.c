@@ -47,10 +47,14 @@ static int accel_full_scale = 2;
 module_param(accel_full_scale, int, 0644);
 MODULE_PARM_DESC(accel_full_scale, "the accelerometer's full scale in g: 2, 4, 8 or 16");
 
+static bool accel_held;
+module_param(accel_held, bool, 0644);
+MODULE_PARM_DESC(accel_held, "the accelerometer reads accel_hold instead of a slow sway (read per read)");
+
 static int accel_hold[3];
 static int accel_hold_count;
 module_param_array(accel_hold, int, &accel_hold_count, 0644);
-MODULE_PARM_DESC(accel_hold, "X,Y,Z: the accelerometer holds these raw values (read per read)");
+MODULE_PARM_DESC(accel_hold, "X,Y,Z: the raw values the accelerometer holds");
 
 static int raw_read_ms = -1;
 module_param(raw_read_ms, int, 0644);
@@ -409,7 +413,7 @@ static int board_sensor_value(const struct board_sensor *s, int axis)
 		u32 pitch = (u32)(7301L * sin16(tone_phase(ns, 43)) / 32767);
 		u32 roll = tone_phase(ns, 25);
 
-		if (accel_hold_count == 3)
+		if (READ_ONCE(accel_held))
 			return READ_ONCE(accel_hold[axis]);
 		switch (axis) {
 		case 0: return -g * sin16(pitch) / 32767;

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shell helpers shared by scripts/demo and the end-to-end tests: a simulated
 # board, the dashboard on it (or on the real devices), its window on the X
 # display, the tab bar driven with real input events, and screenshots.
@@ -5,12 +7,15 @@
 #
 #   session_board ROOT [iio-simboard options]   shows and animates a board at ROOT
 #   session_control COMMAND...                  a fault on command (FUSE board only)
-#   session_app real|ROOT APP [ERRFILE]         starts the dashboard (stderr: ERRFILE or the caller's)
+#   session_app real|ROOT APP [ERRFILE [ARGS...]]
+#                                               starts the dashboard (stderr: ERRFILE or the caller's)
 #   session_window                              waits for its window
 #   session_click_tab INDEX                     clicks tab 0, 1 or 2
 #   session_drag DX                             drags across the page by DX px
 #   session_shot FILE                           saves the window as PNG
-#   session_stop                                ends the app, then the board
+#   session_stop                                ends the app, then the board (session_stop_app,
+#                                               session_stop_board); fails naming what it could not undo
+#   session_mounted DIR                         true while DIR is a mount point, answering or dead
 
 SESSION_BOARD_PID=
 SESSION_BOARD_ROOT=
@@ -19,6 +24,8 @@ SESSION_APP_PID=
 SESSION_WINDOW=
 SESSION_TOOLS=${SESSION_TOOLS:-build/tools}
 SESSION_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=scripts/lib/tabbar.sh
+source "$SESSION_SCRIPTS/lib/tabbar.sh"
 
 session_fail() { echo "session: $*" >&2; return 1; }
 
@@ -54,8 +61,8 @@ session_control() {
 # truncate a log the caller appends to and fails on a socket.
 session_app() {
   local where=$1 app=$2 err=${3:-}
-  local cmd=("$app")
-  [ "$where" = real ] || cmd=("$SESSION_SCRIPTS/with-simboard" "$where" "$app")
+  local cmd=("$app" "${@:4}")
+  [ "$where" = real ] || cmd=("$SESSION_SCRIPTS/with-simboard" "$where" "${cmd[@]}")
   if [ -n "$err" ] && [ "$err" != /dev/stderr ]; then
     "${cmd[@]}" 2>"$err" &
   else
@@ -79,16 +86,17 @@ session_window() {
 
 # Geometry of the window as X Y WIDTH HEIGHT.
 session_geometry() {
+  # shellcheck disable=SC2034 # (xdotool sets all six; four are used)
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$SESSION_WINDOW")"
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
-# The tab bar is the window's footer: three equal tabs along the bottom edge.
+# The tab bar is the window's footer: equal tabs along the bottom edge.
 session_click_tab() {
   local x y w h
   read -r x y w h < <(session_geometry)
-  xdotool mousemove $((x + w * (2 * $1 + 1) / 6)) $((y + h - 20)) click 1
+  xdotool mousemove $((x + w * (2 * $1 + 1) / (2 * TAB_COUNT))) $((y + h - TAB_CLICK_ROW)) click 1
 }
 
 # A horizontal drag across the middle of the page, in small steps as a finger
@@ -112,25 +120,62 @@ session_shot() {
 }
 
 session_stop() {
+  local status=0
+  session_stop_app || status=1
+  session_stop_board || status=1
+  return "$status"
+}
+
+session_stop_app() {
   if [ -n "$SESSION_APP_PID" ]; then
     kill "$SESSION_APP_PID" 2>/dev/null || true
     wait "$SESSION_APP_PID" 2>/dev/null || true
     SESSION_APP_PID=
   fi
-  # The board goes last: the app's configuration writes need it.
-  if [ -n "$SESSION_BOARD_PID" ]; then
-    kill "$SESSION_BOARD_PID" 2>/dev/null || true
-    wait "$SESSION_BOARD_PID" 2>/dev/null || true
-    SESSION_BOARD_PID=
-    # A FUSE board unmounts itself as it ends (fusermount3 does it after a
-    # crash): wait for that, so the caller can remove the folder.
-    local _
-    for _ in $(seq 40); do
-      mountpoint -q "$SESSION_BOARD_ROOT" 2>/dev/null || break
-      sleep 0.05
-    done
-    if mountpoint -q "$SESSION_BOARD_ROOT" 2>/dev/null; then
-      fusermount3 -u -z "$SESSION_BOARD_ROOT" 2>/dev/null || umount -l "$SESSION_BOARD_ROOT" 2>/dev/null || true
-    fi
+}
+
+# The board goes last: the app's configuration writes need it. A FUSE board
+# unmounts itself as it ends (fusermount3 does it after a crash); where that
+# failed the mount is left dead (every access: "Transport endpoint is not
+# connected"), which mountpoint(1) does not take for a mount point, so the
+# mount table says. A leftover mount is detached lazily.
+session_stop_board() {
+  [ -n "$SESSION_BOARD_PID" ] || return 0
+  kill "$SESSION_BOARD_PID" 2>/dev/null || true
+  wait "$SESSION_BOARD_PID" 2>/dev/null || true
+  SESSION_BOARD_PID=
+  local _
+  for _ in $(seq 40); do
+    session_mounted "$SESSION_BOARD_ROOT" || return 0
+    sleep 0.05
+  done
+  session_unmount "$SESSION_BOARD_ROOT"
+}
+
+# The mount table of this namespace, not stat(2): a dead FUSE mount fails
+# every stat. Field 5 of mountinfo is the mount point, with space, tab,
+# newline and backslash in octal escapes.
+session_mounted() {
+  local dir parent
+  parent=$(cd "$(dirname "$1")" 2>/dev/null && pwd -P) || return 1
+  dir=$parent/$(basename "$1")
+  dir=${dir//\\/\\134}
+  dir=${dir// /\\040}
+  dir=${dir//$'\t'/\\011}
+  dir=${dir//$'\n'/\\012}
+  # (Through the environment: awk -v would undo the escapes.)
+  SESSION_MOUNT_POINT=$dir awk '$5 == ENVIRON["SESSION_MOUNT_POINT"] { found = 1 } END { exit !found }' \
+    /proc/self/mountinfo
+}
+
+# A normal user's FUSE mount: fusermount3 checks the owner in /etc/mtab and
+# refuses where there is none (a fresh debootstrap root); umount(8) finds the
+# owner (user_id=) in the kernel's table and unmounts it as well.
+session_unmount() {
+  local dir=$1 why=
+  if [ "$(id -u)" -ne 0 ]; then
+    why=$(fusermount3 -u -z "$dir" 2>&1) && ! session_mounted "$dir" && return 0
   fi
+  why="${why:+$why; }$(umount -l "$dir" 2>&1)" && ! session_mounted "$dir" && return 0
+  session_fail "cleanup: the board's mount $dir stays: ${why:-umount failed}"
 }

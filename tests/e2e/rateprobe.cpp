@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into a start-up test build: once the event loop runs, it listens to
 // the backends that start-up published to the scene, times their signals
 // for a few seconds, prints the median period of each on stderr

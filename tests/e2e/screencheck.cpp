@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // e2e-screencheck: checks on screenshots of the dashboard's window (PNG,
 // 1280x720). Each command prints what it measured and exits 0 when the
 // check holds, 1 when it does not.
@@ -8,6 +9,8 @@
 //   pie IMG X Y Z      page 2: slice areas in the proportions |X| : |Y| : |Z|
 //   peak IMG BIN       page 3: the line peaks at BIN's place, the rest near the floor
 //   moved IMG1 IMG2    the plot areas of the two differ
+
+#include "tabbar.h"
 
 #include <QColor>
 #include <QImage>
@@ -54,14 +57,13 @@ bool load(const QString &path, QImage *image)
     return !image->isNull();
 }
 
-// The tab bar fills the bottom 40 pixels: light behind the selected tab,
-// dark behind the others.
+// The tab bar is the window's footer: light behind the selected tab, dark
+// behind the others.
 int selectedTab(const QImage &image)
 {
     int selected = -1;
-    for (int i = 0; i < 3; ++i) {
-        const QColor c(image.pixel(image.width() * i / 3 + 8, image.height() - 4));
-        if (c.lightness() > 160) {
+    for (int i = 0; i < TabBar::count; ++i) {
+        if (TabBar::isSelectedColour(image.pixel(TabBar::probePoint(image.rect(), i)))) {
             if (selected >= 0)
                 return -1;
             selected = i;
@@ -74,7 +76,7 @@ int selectedTab(const QImage &image)
 // the first series colour only; page 2 in the pie's shades.
 int pageShown(const QImage &image)
 {
-    const QRect content(0, 0, image.width(), image.height() - 45);
+    const QRect content(0, 0, image.width(), image.height() - TabBar::height - 5);
     if (count(image, content, seriesColours[1], 12) > 20 && count(image, content, seriesColours[2], 12) > 20)
         return 1;
     if (count(image, content, seriesColours[0], 12) > 20)

@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // e2e-stallprobe: measures how long the dashboard's GUI thread takes to
 // answer input. For SECONDS it clicks the tabs "Accelerometer" and
 // "Pie Chart" in turn (real X input, through xdotool) and watches the
 // screen until the clicked tab shows as selected; it prints the median and
-// the longest of these response times in milliseconds.
+// the longest of these response times in milliseconds. SIGTERM ends it
+// early, after the response it is waiting for, so that it can measure
+// exactly while something else happens.
 //
 //   e2e-stallprobe X Y WIDTH HEIGHT SECONDS      (the window's geometry)
+
+#include "tabbar.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -16,23 +21,31 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-// The tab bar is the window's bottom 40 pixels, light behind the selected tab.
+volatile std::sig_atomic_t stopAsked = 0;
+
+void askStop(int)
+{
+    stopAsked = 1;
+}
+
 bool tabSelected(QScreen *screen, const QRect &window, int tab)
 {
-    const int x = window.x() + window.width() * tab / 3 + 8;
-    const QImage strip = screen->grabWindow(0, x, window.y() + window.height() - 4, 1, 1).toImage();
-    return !strip.isNull() && QColor(strip.pixel(0, 0)).lightness() > 160;
+    const QPoint at = TabBar::probePoint(window, tab);
+    const QImage pixel = screen->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+    return !pixel.isNull() && TabBar::isSelectedColour(pixel.pixel(0, 0));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::signal(SIGTERM, askStop);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 5) {
@@ -47,12 +60,11 @@ int main(int argc, char **argv)
     std::vector<qint64> responses;
     QElapsedTimer total;
     total.start();
-    for (int tab = 1; total.elapsed() < duration; tab = 1 - tab) {
-        const int x = window.x() + window.width() * (2 * tab + 1) / 6;
-        const int y = window.y() + window.height() - 20;
+    for (int tab = 1; total.elapsed() < duration && !stopAsked; tab = 1 - tab) {
+        const QPoint at = TabBar::clickPoint(window, tab);
         if (QProcess::execute(QStringLiteral("xdotool"),
-                              {QStringLiteral("mousemove"), QString::number(x),
-                               QString::number(y), QStringLiteral("click"), QStringLiteral("1")}) != 0) {
+                              {QStringLiteral("mousemove"), QString::number(at.x()),
+                               QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}) != 0) {
             std::fprintf(stderr, "e2e-stallprobe: xdotool failed\n");
             return 1;
         }
@@ -62,6 +74,10 @@ int main(int argc, char **argv)
             QThread::msleep(2);
         responses.push_back(response.elapsed());
         QThread::msleep(50);
+    }
+    if (responses.empty()) {
+        std::fprintf(stderr, "e2e-stallprobe: stopped before the first response\n");
+        return 1;
     }
     std::sort(responses.begin(), responses.end());
     std::printf("%zu responses: median %lld ms, longest %lld ms\n", responses.size(),

@@ -1,0 +1,337 @@
+# shellcheck shell=bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The end-to-end scenarios' library: the app on the target's board, waits on
+# what can be observed (the board's log, the app's stderr, a screenshot that
+# passes a check) and named assertions. run.sh sources it, then one scenario
+# file. A failed assertion prints the scenario file, its line and the
+# assertion's name with what it saw, and ends the scenario.
+#
+# The app
+#   app_start [NAME]              starts the app (stderr: NAME.err, default app.err), waits until it draws
+#   app_alive                     fails when the app has exited
+#   app_stop_with SIGNAL          sends SIGNAL and waits; APP_STATUS: its exit status
+#   app_err [NAME]                prints the path of the app's stderr file
+#   E2E_APP_COMMAND               the command app_start runs (an array; the app by default)
+#   remove_at_exit PATH           PATH is removed when the scenario ends
+# Waits (each fails after its timeout naming what it waited for)
+#   wait_until SECONDS WHAT COMMAND...   until COMMAND succeeds
+#   wait_stderr PATTERN [NAME]           until a line of the app's stderr matches PATTERN (grep -E)
+#   wait_log PATTERN [COUNT]             until COUNT (1) lines of the board's log match PATTERN
+#   wait_writes COUNT                    until the log holds COUNT writes
+#   wait_captures COUNT                  until COUNT more captures follow this call
+#   wait_page NAME TAB PAGE              until a screenshot NAME.png shows TAB selected and PAGE
+#   show_page TAB                        clicks TAB, waits until its page shows (shot pageN.png)
+#   wait_shot NAME WHAT CHECK [ARGS...]  until a screenshot NAME.png passes e2e-screencheck CHECK
+#   wait_moved NAME BEFORE               until a screenshot NAME.png differs from BEFORE's plot
+#   wait_still NAME                      until two screenshots a tick apart show the same plot
+# Assertions
+#   assert_responsive MS COMMAND...      the window answers every click within MS while COMMAND runs
+#   assert_mode PATH "MODE UID GID [SIZE]"   stat's %a %u %g [%s] of PATH
+#   assert_start_and_captures LOG MIN    LOG's writes: the start-up, then MIN captures or more, all taken
+#   assert_written ATTRIBUTE BYTES       everything the app wrote to ATTRIBUTE, in order
+#   assert_stderr_only PATTERN [NAME]    every line of the app's stderr matches PATTERN
+#   assert_lines_about FILE COUNT [NAME] the app's stderr names FILE on COUNT lines
+#   assert_shot IMG CHECK [ARGS...]      IMG passes e2e-screencheck CHECK
+#   assert_no_move IMG1 IMG2             the plot areas of the two are the same
+#   fail MESSAGE                         the scenario fails with MESSAGE
+#   skip REASON                          the scenario is skipped (exit 77)
+# Helpers
+#   writes [LOG]       every write the board saw, one a line: PATH "BYTES"
+#   refused [LOG]      the board's answers that were not "ok"
+#   needs_answers      skips the scenario where the board cannot answer as the kernel does
+#   shot NAME          saves the window as NAME.png in the work folder
+
+# The longest the window may take to answer a click while the ADC fails or
+# never delivers. A capture that waited for the ADC without a bound would
+# never answer.
+# shellcheck disable=SC2034 # (read by the scenario files)
+STALL_BOUND_MS=1000
+
+# A board holding the sample (-3, 4, 0) x 2000 raw units and a pure tone in
+# bin 20, and its three pages, each picked by its tab and checked from its
+# pixels.
+# shellcheck disable=SC2054 # (the commas are the options' own)
+HELD_BOARD=(--accel-raw -6000,8000,0 --tone 20,1000)
+show_held_pages() {
+  show_page 0
+  wait_shot page1 "all three series drawn" lines
+  show_page 1
+  wait_shot page2 "slices in the proportions 3/7, 4/7, none" pie -3 4 0
+  show_page 2
+  wait_shot page3 "a peak at bin 20 over a floor" peak 20
+}
+
+# Where the failing call stands in the scenario file, and what it called.
+harness_where() {
+  local i
+  for ((i = 1; i < ${#BASH_SOURCE[@]}; i++)); do
+    if [ "${BASH_SOURCE[i]}" = "$E2E_SCENARIO" ]; then
+      local called=${FUNCNAME[i - 1]}
+      [ "$called" = harness_on_err ] || [ "$called" = fail ] && called=
+      echo "${E2E_SCENARIO#"$E2E_REPO/"}:${BASH_LINENO[i - 1]}${called:+: $called}"
+      return
+    fi
+  done
+  echo "${E2E_SCENARIO#"$E2E_REPO/"}"
+}
+
+fail() {
+  echo "FAIL: $(harness_where): $*"
+  exit 1
+}
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+# A command of the scenario itself that failed (set -e).
+harness_on_err() {
+  local status=$? command=$1
+  echo "FAIL: $(harness_where): \`$command\` failed (status $status)"
+}
+
+check() { "$E2E_CHECKS/e2e-screencheck" "$@"; }
+
+shot() { session_shot "$E2E_WORK/$1.png"; }
+
+needs_answers() {
+  board_gives_answers && return 0
+  skip "$E2E_NAME needs the board's kernel answers: $(grep -m1 '^iio-simboard: ' "$(board_log)" || echo "plain files")"
+}
+
+# --- Waits -----------------------------------------------------------------
+
+wait_until() {
+  local seconds=$1 what=$2 deadline
+  shift 2
+  deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
+    sleep 0.1
+  done
+}
+
+app_err() { echo "$E2E_WORK/${1:-app}.err"; }
+
+wait_stderr() {
+  wait_until 30 "a line \"$1\" on the app's stderr" grep -q -E -- "$1" "$(app_err "${2:-}")"
+}
+
+harness_log_count() { [ "$(grep -c -E -- "$1" "$(board_log)")" -ge "$2" ]; }
+wait_log() {
+  wait_until 30 "${2:-1} lines \"$1\" in the board's log" harness_log_count "$1" "${2:-1}"
+}
+
+wait_writes() { wait_log '^write ' "$1"; }
+
+# A capture starts with the buffer's disable: COUNT of those after now.
+harness_captures() { grep -c -F -x -- "write ${CAPTURE_SEQUENCE[0]}" "$(board_log)" || true; }
+harness_captures_reach() { [ "$(harness_captures)" -ge "$1" ]; }
+wait_captures() {
+  local seen
+  seen=$(harness_captures)
+  wait_until 30 "$1 captures more (\"${CAPTURE_SEQUENCE[0]}\")" harness_captures_reach $((seen + $1))
+}
+
+# The page is taken as shown once a second screenshot, a moment after the
+# first, agrees with it: a page still sliding in after a swipe or a tap
+# (Qt Quick Controls' snap) differs from one screenshot to the next.
+harness_page_is() {
+  local name=$1 tab=$2 page=$3
+  shot "$name-before" 2>/dev/null || return 1
+  HARNESS_TAB=$(check tab "$E2E_WORK/$name-before.png") || true
+  HARNESS_PAGE=$(check page "$E2E_WORK/$name-before.png") || true
+  [ "$HARNESS_TAB" = "$tab" ] && [ "$HARNESS_PAGE" = "$page" ] || return 1
+  shot "$name" 2>/dev/null || return 1
+  ! check moved "$E2E_WORK/$name-before.png" "$E2E_WORK/$name.png" >/dev/null &&
+    [ "$(check tab "$E2E_WORK/$name.png")" = "$tab" ] && [ "$(check page "$E2E_WORK/$name.png")" = "$page" ]
+}
+
+wait_page() {
+  local name=$1 tab=$2 page=$3 deadline=$((SECONDS + 15))
+  until harness_page_is "$name" "$tab" "$page"; do
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail "$name: waited 15 s for tab $tab selected and page $page shown; the last screenshot: tab '$HARNESS_TAB', page '$HARNESS_PAGE'"
+    sleep 0.1
+  done
+  echo "$name: tab $tab selected, page $page shown"
+}
+
+show_page() {
+  session_click_tab "$1"
+  wait_page "page$(($1 + 1))" "$1" $(($1 + 1))
+}
+
+harness_shot_passes() {
+  local name=$1; shift
+  local check=$1; shift
+  shot "$name" 2>/dev/null || return 1
+  HARNESS_CHECK=$(check "$check" "$E2E_WORK/$name.png" "$@" 2>&1)
+}
+
+wait_shot() {
+  local name=$1 what=$2 deadline=$((SECONDS + 20))
+  shift 2
+  until harness_shot_passes "$name" "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$name: waited 20 s for $what; the last screenshot: $HARNESS_CHECK"
+    sleep 0.2
+  done
+  echo "$name: $what: $HARNESS_CHECK"
+}
+
+wait_moved() {
+  wait_shot "$1" "the plot to differ from $2.png" moved "$E2E_WORK/$2.png"
+}
+
+# The chart draws a tick's sample some frames after the tick: two
+# screenshots one tick (500 ms) apart that agree show it has caught up.
+harness_still() {
+  shot "$1-a" 2>/dev/null || return 1
+  # The accelerometer's period: a changing plot changes within it.
+  sleep 0.6
+  shot "$1" 2>/dev/null || return 1
+  ! check moved "$E2E_WORK/$1-a.png" "$E2E_WORK/$1.png" >/dev/null
+}
+wait_still() { wait_until 20 "the plot to stand still" harness_still "$1"; }
+
+# --- The app ---------------------------------------------------------------
+
+app_start() {
+  local name=${1:-app} err
+  err=$(app_err "$name")
+  board_run_app "$err" "${E2E_APP_COMMAND[@]}"
+  if ! session_window 2>/dev/null; then
+    # Seen on a fresh build with every test starting at once: the app could
+    # not reach the display that with-xvfb had just checked. That is the
+    # harness's display, not the app: say so, and start the app once more.
+    grep -q 'could not connect to display' "$err" || fail "the app did not start: $(cat "$err")"
+    echo "note: the app could not connect to $DISPLAY ($(xdpyinfo >/dev/null 2>&1 && echo "which answers xdpyinfo" || echo "which is gone")); starting it again"
+    board_run_app "$err" "${E2E_APP_COMMAND[@]}"
+    session_window 2>/dev/null || fail "the app did not start: $(cat "$err")"
+  fi
+  # A window is mapped before its first frame is drawn, the more so on a
+  # loaded machine: wait until its tab bar shows a selected tab.
+  wait_until 15 "the window to draw its tab bar" harness_drawn
+}
+harness_drawn() {
+  shot first-frame 2>/dev/null && check tab "$E2E_WORK/first-frame.png" >/dev/null 2>&1
+}
+
+HARNESS_REMOVE=()
+remove_at_exit() { HARNESS_REMOVE+=("$1"); }
+
+app_alive() {
+  kill -0 "$SESSION_APP_PID" 2>/dev/null || fail "the app has exited: $(cat "$(app_err)")"
+}
+
+# shellcheck disable=SC2034 # (APP_STATUS: read by the scenario files)
+app_stop_with() {
+  APP_STATUS=0
+  kill -"$1" "$SESSION_APP_PID"
+  wait "$SESSION_APP_PID" 2>/dev/null || APP_STATUS=$?
+  SESSION_APP_PID=
+}
+
+# --- Assertions ------------------------------------------------------------
+
+HARNESS_STALL_PROBE=
+harness_probe_stop() {
+  [ -n "$HARNESS_STALL_PROBE" ] || return 0
+  kill -TERM "$HARNESS_STALL_PROBE" 2>/dev/null || true
+  wait "$HARNESS_STALL_PROBE" 2>/dev/null || true
+  HARNESS_STALL_PROBE=
+}
+
+# The stall probe clicks two tabs in turn and times each until the screen
+# shows it selected, from before COMMAND starts until it has ended.
+assert_responsive() {
+  local bound=$1 x y w h status=0 longest
+  shift
+  read -r x y w h < <(session_geometry)
+  "$E2E_CHECKS/e2e-stallprobe" "$x" "$y" "$w" "$h" 100 >"$E2E_WORK/probe.out" &
+  HARNESS_STALL_PROBE=$!
+  "$@"
+  kill -TERM "$HARNESS_STALL_PROBE" 2>/dev/null || true
+  wait "$HARNESS_STALL_PROBE" || status=$?
+  HARNESS_STALL_PROBE=
+  [ "$status" = 0 ] || fail "the stall probe failed (status $status): $(cat "$E2E_WORK/probe.out")"
+  echo "click responses while $*: $(cat "$E2E_WORK/probe.out") (bound $bound ms)"
+  longest=$(sed -n 's/.*longest \([0-9]*\) ms.*/\1/p' "$E2E_WORK/probe.out")
+  if [ -z "$longest" ] || [ "$longest" -ge "$bound" ]; then
+    fail "the window took ${longest:-?} ms to answer a click while $*, more than $bound ms"
+  fi
+}
+
+assert_mode() {
+  local path=$1 want=$2 format='%a %u %g' got
+  [ "$(wc -w <<<"$want")" = 4 ] && format='%a %u %g %s'
+  got=$(stat -c "$format" "$path") || fail "$path: cannot stat"
+  [ "$got" = "$want" ] || fail "$path: mode, owner, group${format:9:3} $got, expected $want"
+}
+
+writes() { grep '^write ' "${1:-$(board_log)}" | cut -d' ' -f2- || true; }
+refused() { grep '^answer ' "${1:-$(board_log)}" | grep -v ': ok [0-9]* bytes' || true; }
+
+assert_start_and_captures() {
+  local log=$1 min=$2 i got bad
+  mapfile -t got < <(writes "$log")
+  echo "writes seen (${#got[@]}):"
+  printf '  %s\n' "${got[@]}"
+  [ "${#got[@]}" -ge $((${#START_SEQUENCE[@]} + ${#CAPTURE_SEQUENCE[@]} * min)) ] ||
+    fail "expected the ${#START_SEQUENCE[@]} start-up writes and $min captures, got ${#got[@]} writes"
+  for i in "${!START_SEQUENCE[@]}"; do
+    [ "${got[i]}" = "${START_SEQUENCE[i]}" ] || fail "write $((i + 1)): expected ${START_SEQUENCE[i]}, got ${got[i]}"
+  done
+  for ((i = ${#START_SEQUENCE[@]}; i < ${#got[@]}; i++)); do
+    local want=${CAPTURE_SEQUENCE[(i - ${#START_SEQUENCE[@]}) % ${#CAPTURE_SEQUENCE[@]}]}
+    [ "${got[i]}" = "$want" ] || fail "write $((i + 1)): expected $want (a capture), got ${got[i]}"
+  done
+  bad=$(refused "$log")
+  [ -z "$bad" ] || fail "the board refused writes: $bad"
+}
+
+assert_written() {
+  local got
+  got=$(grep -F "write $1 " "$(board_log)" | sed 's/^write [^ ]* "\(.*\)"$/\1/' | tr -d '\n' || true)
+  echo "$1: \"$got\""
+  [ "$got" = "$2" ] || fail "$1: expected \"$2\", got \"$got\""
+}
+
+assert_stderr_only() {
+  local others
+  others=$(grep -v -E -- "$1" "$(app_err "${2:-}")" || true)
+  [ -z "$others" ] || fail "the app's stderr holds more than \"$1\": $others"
+}
+
+lines_about() { grep -c -F -- "$1: " "$(app_err "${2:-}")" || true; }
+
+assert_lines_about() {
+  local n
+  n=$(lines_about "$1" "${3:-}")
+  [ "$n" = "$2" ] || fail "$1: $n lines on the app's stderr, expected $2"
+}
+
+assert_shot() {
+  local img=$1 what
+  shift
+  what=$(check "$1" "$E2E_WORK/$img.png" "${@:2}" 2>&1) || fail "$img: $1 ${*:2}: $what"
+  echo "$img: $1 ${*:2}: $what"
+}
+
+assert_no_move() {
+  local what
+  if what=$(check moved "$E2E_WORK/$1.png" "$E2E_WORK/$2.png"); then
+    fail "the plot changed from $1.png to $2.png: $what"
+  fi
+  echo "$1 -> $2: $what"
+}
+
+# Ends the app, then the board (its log stays).
+stop_all() {
+  session_stop_app
+  board_stop || fail "the board did not stop cleanly"
+}
+
+# True when the board's last logged write is TEXT (PATH "BYTES").
+last_write_is() { [ "$(writes | tail -n1)" = "$1" ]; }

@@ -1,0 +1,24 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A first instance dies (SIGKILL, as a crash would) with the buffer running;
+# a second one must stop it before configuring, with no error.
+board_start --tone 20,1000
+needs_answers
+app_start first
+# Killed just after a capture has enabled the buffer again.
+wait_writes $((${#START_SEQUENCE[@]} + ${#CAPTURE_SEQUENCE[@]}))
+wait_until 10 "a capture's last write" last_write_is "${CAPTURE_SEQUENCE[-1]}"
+app_alive
+app_stop_with KILL
+[ "$(cat "$(board_path "$ADC/buffer/enable")")" = 1 ] || fail "the first instance did not leave the buffer enabled"
+first=$(grep -c '^write ' "$(board_log)")
+
+app_start second
+wait_writes $((first + ${#START_SEQUENCE[@]} + 2 * ${#CAPTURE_SEQUENCE[@]}))
+app_alive
+show_page 2
+wait_shot page3 "a peak at bin 20: the second instance's spectrum" peak 20
+# The second instance's part of the log: from its first write on.
+from=$(grep -n '^write ' "$(board_log)" | sed -n "$((first + 1))s/:.*//p")
+tail -n +"$from" "$(board_log)" >"$E2E_WORK/second.log"
+assert_start_and_captures "$E2E_WORK/second.log" 2
+[ ! -s "$(app_err second)" ] || fail "the second instance reported errors: $(cat "$(app_err second)")"
