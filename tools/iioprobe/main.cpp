@@ -269,38 +269,45 @@ void fill(const std::string &question)
 
 // --- unbinding --------------------------------------------------------
 
-// The platform device above the ADC's IIO device and its driver.
-bool driverOf(std::string *device, std::string *driver)
+// What unbinding one IIO device's driver takes: on the simulated board its
+// name in a control command, on the kernel the platform device above it and
+// that device's driver.
+struct Binding {
+    std::string name;
+    std::string device, driver;
+};
+
+Binding bindingOf(const std::string &iioDir)
 {
+    Binding binding{value(iioDir + "/name"), std::string(), std::string()};
     char resolved[PATH_MAX];
-    if (!::realpath((adcDir + "/..").c_str(), resolved))
-        return false;
-    *device = resolved;
-    if (!::realpath((*device + "/driver").c_str(), resolved))
-        return false;
-    *driver = resolved;
-    return true;
+    if (options.control.empty() && ::realpath((iioDir + "/..").c_str(), resolved)) {
+        binding.device = resolved;
+        if (::realpath((binding.device + "/driver").c_str(), resolved))
+            binding.driver = resolved;
+    }
+    return binding;
 }
 
-std::string platformDevice, platformDriver;
-std::string adcName;    // the simulated board's control commands name the ADC by it
-
-std::string unbind()
+bool bindable(const Binding &binding)
 {
-    if (!options.control.empty())
-        return write(options.control, "unplug " + adcName + "\n");
-    if (platformDriver.empty() && !driverOf(&platformDevice, &platformDriver))
-        return "no driver found";
-    const std::string name = platformDevice.substr(platformDevice.rfind('/') + 1);
-    return write(platformDriver + "/unbind", name);
+    return !options.control.empty() || !binding.driver.empty();
 }
 
-std::string bind()
+Binding adcBinding;
+
+std::string unbind(const Binding &binding = adcBinding)
 {
     if (!options.control.empty())
-        return write(options.control, "plug " + adcName + "\n");
-    const std::string name = platformDevice.substr(platformDevice.rfind('/') + 1);
-    return write(platformDriver + "/bind", name);
+        return write(options.control, "unplug " + binding.name + "\n");
+    return write(binding.driver + "/unbind", binding.device.substr(binding.device.rfind('/') + 1));
+}
+
+std::string bind(const Binding &binding = adcBinding)
+{
+    if (!options.control.empty())
+        return write(options.control, "plug " + binding.name + "\n");
+    return write(binding.driver + "/bind", binding.device.substr(binding.device.rfind('/') + 1));
 }
 
 // "ok" alone: the byte counts of the two ways differ and say nothing.
@@ -694,6 +701,97 @@ void sensor(const std::string &what, const std::string &dir, const std::string &
     }
 }
 
+std::string mode(const std::string &path)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        return errorName(errno);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %04o size %lld", S_ISREG(status.st_mode) ? "regular" : "not regular",
+                  unsigned(status.st_mode & 07777), static_cast<long long>(status.st_size));
+    return text;
+}
+
+std::string readAt(int fd, size_t size, off_t offset)
+{
+    std::vector<char> bytes(size);
+    const ssize_t n = offset < 0 ? ::read(fd, bytes.data(), size) : ::pread(fd, bytes.data(), size, offset);
+    return n < 0 ? errorName(errno) : quoted(std::string(bytes.data(), size_t(n)));
+}
+
+// How an attribute file behaves as a file: its mode and size, reads in
+// pieces and at offsets, a write at a later offset.
+void attributeFiles()
+{
+    for (const std::string &path : {adc("buffer/length"), adc("buffer/data_available"), adc("name"),
+                                    adc("scan_elements/in_voltage5_en"), triggerRate(),
+                                    accelDir + "/in_accel_x_raw", accelDir + "/sampling_frequency"})
+        say("files: " + path.substr(options.sysfs.size() + 1) + " stat", mode(path));
+    const std::string name = accelDir + "/name";
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    say("files: name read of 4 bytes", readAt(fd, 4, -1));
+    say("files: name read on", readAt(fd, 100, -1));
+    say("files: name read at its end", readAt(fd, 100, -1));
+    ::lseek(fd, 0, SEEK_SET);
+    say("files: name read after a seek to 0", readAt(fd, 100, -1));
+    ::close(fd);
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    say("files: name read at offset 5 first", readAt(fd, 100, 5));
+    say("files: name read at offset 100", readAt(fd, 100, 100));
+    ::close(fd);
+
+    given("enable", adc("buffer/enable"), "0");
+    given("length", adc("buffer/length"), "16");
+    fd = ::open(adc("buffer/length").c_str(), O_RDWR | O_CLOEXEC);
+    say("files: buffer/length read", readAt(fd, 100, -1));
+    const ssize_t n = ::write(fd, "32", 2);
+    say("files: buffer/length write \"32\" after the read", n < 0 ? errorName(errno) : "ok " + std::to_string(n));
+    ::lseek(fd, 0, SEEK_SET);
+    say("files: buffer/length read after a seek to 0", readAt(fd, 100, -1));
+    ::close(fd);
+    given("length", adc("buffer/length"), "16");
+}
+
+// The accelerometer's driver unbound while its raw file is kept open, as the
+// app keeps it, and bound again.
+void accelerometerUnbound()
+{
+    const std::string rawName = "/in_accel_x_raw";
+    const Binding binding = bindingOf(accelDir);
+    if (accelDir.empty() || !bindable(binding)) {
+        say("accelerometer unbind", accelDir.empty() ? "no accelerometer" : "no driver to unbind");
+        return;
+    }
+    const std::string before = accelDir;
+    char text[64];
+    const int raw = ::open((accelDir + rawName).c_str(), O_RDONLY | O_CLOEXEC);
+    say("accelerometer unbind: kept-open raw file reads before",
+        ::pread(raw, text, sizeof text, 0) < 0 ? errorName(errno) : "ok");
+    say("accelerometer unbind: unbinding its driver", outcome(unbind(binding)));
+    pause(200);
+    say("accelerometer unbind: its directory", exists(before) ? "present" : "gone");
+    say("accelerometer unbind: kept-open raw file read",
+        ::pread(raw, text, sizeof text, 0) < 0 ? errorName(errno) : "ok");
+    say("accelerometer bind: binding its driver again, the raw file kept open", outcome(bind(binding)));
+    std::string back;
+    for (int i = 0; i < 250 && back.empty(); ++i) {
+        const std::string dir = findByName("iio:device", "lsm6ds3_accel");
+        if (!dir.empty() && exists(dir + rawName))
+            back = dir;
+        else
+            pause(20);
+    }
+    say("accelerometer bind: it comes back", back.empty() ? "nowhere" : back == before ? "at the same index"
+                                                                                       : "at another index");
+    say("accelerometer bind: the old kept-open raw file read",
+        ::pread(raw, text, sizeof text, 0) < 0 ? errorName(errno) : "ok");
+    ::close(raw);
+    if (!back.empty()) {
+        accelDir = back;
+        say("accelerometer bind: sampling_frequency", read(accelDir + "/sampling_frequency"));
+    }
+}
+
 int probe()
 {
     struct sigaction action = {};
@@ -701,7 +799,6 @@ int probe()
     ::sigaction(SIGALRM, &action, nullptr);
 
     adcDir = options.sysfs + "/iio:device0";
-    adcName = value(adcDir + "/name");
     triggerDir = findByName("trigger", "tim2_trgo");
     accelDir = findByName("iio:device", "lsm6ds3_accel");
     gyroDir = findByName("iio:device", "lsm6ds3_gyro");
@@ -709,7 +806,8 @@ int probe()
         std::fprintf(stderr, "iioprobe: no ADC at %s or no trigger named tim2_trgo\n", adcDir.c_str());
         return 2;
     }
-    if (options.control.empty() && !driverOf(&platformDevice, &platformDriver)) {
+    adcBinding = bindingOf(adcDir);
+    if (!bindable(adcBinding)) {
         std::fprintf(stderr, "iioprobe: no platform driver above %s to unbind\n", adcDir.c_str());
         return 2;
     }
@@ -723,6 +821,8 @@ int probe()
     openedTwice();
     dataPath();
     triggerControl();
+    attributeFiles();
+    accelerometerUnbound();
     sensor("accelerometer", accelDir, "accel");
     sensor("gyroscope", gyroDir, "anglvel");
     return 0;
