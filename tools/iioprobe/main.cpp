@@ -256,7 +256,9 @@ void fill(const std::string &question)
     given("trigger rate", triggerRate(), std::to_string(options.rate));
     std::string last;
     int steady = 0;
-    for (int i = 0; i < 1000 && steady < 10; ++i) {
+    // Half a second without a new scan: full (a busy machine may pause the
+    // trigger now and then, but not for that long).
+    for (int i = 0; i < 1500 && steady < 25; ++i) {
         pause(20);
         const std::string now = value(adc("buffer/data_available"));
         steady = now == last && now != "0" ? steady + 1 : 0;
