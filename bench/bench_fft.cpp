@@ -1,6 +1,7 @@
 // The 256-point transform alone, and one whole capture of the ADC backend on
 // a temporary tree with a regular file as the character device.
 
+#include "adcfixture.h"
 #include "fft.h"
 #include "iiotree.h"
 #include "le16frame.h"
@@ -44,13 +45,11 @@ void capture(benchmark::State &state)
     // The board's ADC and trigger, so that every attribute the backend
     // writes exists and a run prints nothing but its figures.
     IioTree tree;
-    tree.layOut(BoardLayout::adc());
-    tree.layOut(BoardLayout::trigger());
+    const AdcPaths adc = layOutAdc(tree);
     tree.put(BoardLayout::characterDevice,
              Le16::frame([](int i) { return 2048 + 1000 * std::sin(2 * pi * 5 * i / 256); }, Fft::frameSamples));
 
-    Fft fft({tree.path(BoardLayout::triggerDirectory), tree.path(BoardLayout::adcDirectory),
-             tree.path(BoardLayout::characterDevice)});
+    Fft fft(adc.as<Fft::Paths>());
     double sum = 0.0;
     QObject::connect(&fft, &Fft::doAddPoint, [&sum](double point) { sum += point; });
     for (auto _ : state) {

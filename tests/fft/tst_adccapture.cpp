@@ -3,6 +3,7 @@
 // that never delivers ends the capture within its bound.
 
 #include "adccapture.h"
+#include "adcfixture.h"
 #include "iiotree.h"
 #include "le16frame.h"
 #include "messagecollector.h"
@@ -22,17 +23,8 @@ private slots:
     void silentDeviceWaitIsBounded();
 
 private:
-    static AdcCapture::Paths paths(const IioTree &tree)
-    {
-        return {tree.path(BoardLayout::triggerDirectory), tree.path(BoardLayout::adcDirectory),
-                tree.path(BoardLayout::characterDevice)};
-    }
-    static void layOut(const IioTree &tree)
-    {
-        tree.layOut(BoardLayout::adc());
-        tree.layOut(BoardLayout::trigger());
-        QDir().mkpath(tree.path("dev"));
-    }
+    static AdcCapture::Paths paths(const IioTree &tree) { return adcPaths(tree).as<AdcCapture::Paths>(); }
+    static void layOut(const IioTree &tree) { layOutAdc(tree); }
 };
 
 void TestAdcCapture::frameReachesCallersBuffer()

@@ -1,6 +1,7 @@
 // The ADC capture backend on a fixture tree: its configuration writes, the
 // spectrum of known frames, and captures that must emit nothing.
 
+#include "adcfixture.h"
 #include "fft.h"
 #include "fileevents.h"
 #include "iiotree.h"
@@ -27,19 +28,11 @@ const double pi = 3.14159265358979323846;
 class AdcTree
 {
 public:
-    AdcTree()
-    {
-        tree.layOut(BoardLayout::adc());
-        tree.layOut(BoardLayout::trigger());
-        QDir().mkpath(path("dev"));
-    }
+    AdcTree() { layOutAdc(tree); }
 
     QString path(const QString &relative) const { return tree.path(relative); }
     QString device() const { return path(BoardLayout::characterDevice); }
-    Fft::Paths paths() const
-    {
-        return {path(BoardLayout::triggerDirectory), path(BoardLayout::adcDirectory), device()};
-    }
+    Fft::Paths paths() const { return adcPaths(tree).as<Fft::Paths>(); }
     QByteArray contents(const QString &relative) const { return tree.get(relative); }
 
     void setFrame(const QByteArray &bytes) const

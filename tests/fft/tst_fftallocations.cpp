@@ -1,6 +1,7 @@
 // A capture of a whole frame allocates nothing: every allocation of the
 // process goes through the counting malloc family below.
 
+#include "adcfixture.h"
 #include "fft.h"
 #include "iiotree.h"
 #include "le16frame.h"
@@ -46,13 +47,11 @@ private slots:
 void TestFftAllocations::captureAllocatesNothing()
 {
     IioTree tree;
-    tree.layOut(BoardLayout::adc());
-    tree.layOut(BoardLayout::trigger());
+    const AdcPaths adc = layOutAdc(tree);
     tree.put(BoardLayout::characterDevice,
              Le16::frame([](int i) { return double((i * 37) % 4096); }, Fft::frameSamples));
 
-    Fft fft({tree.path(BoardLayout::triggerDirectory), tree.path(BoardLayout::adcDirectory),
-             tree.path(BoardLayout::characterDevice)});
+    Fft fft(adc.as<Fft::Paths>());
     int points = 0;
     connect(&fft, &Fft::doAddPoint, [&points](double) { ++points; });
     fft.timeout();

@@ -5,6 +5,7 @@
 // points, all finite, none above the maximum, and equal to the magnitudes
 // that FftPoints computes apart from the input's first frame.
 
+#include "adcfixture.h"
 #include "boardlayout.h"
 #include "fft.h"
 #include "fftpoints.h"
@@ -31,11 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     Fuzz::initialize(argc, argv);
     tree = Fuzz::temporaryTree();
-    tree->layOut(BoardLayout::adc());
-    tree->layOut(BoardLayout::trigger());
-    paths = {tree->path(QLatin1String(BoardLayout::triggerDirectory)),
-             tree->path(QLatin1String(BoardLayout::adcDirectory)),
-             tree->path(QStringLiteral("dev-iio-device0"))};
+    paths = layOutAdc(*tree, QStringLiteral("dev-iio-device0")).as<Fft::Paths>();
     return 0;
 }
 

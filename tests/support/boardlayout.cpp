@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "boardlayout.h"
 
 namespace BoardLayout {
@@ -17,26 +18,26 @@ const char accelScaleText[] = "0.000598205\n";
 const char gyroScaleText[] = "0.000152716\n";
 const char sensorRates[] = "13 26 52 104 208 416\n";
 
-Device sensor(const QString &directory, const QString &name, const QString &type,
-              const QByteArray &scale, const QByteArray &raw, bool sharedScale)
+Device sensor(const QString &directory, const QString &name, const QString &type, const QByteArray &scale,
+              const QByteArray &raw, bool sharedScale)
 {
     const QString role = type == QLatin1String("accel")     ? QStringLiteral("accelerometer")
                          : type == QLatin1String("anglvel") ? QStringLiteral("gyroscope")
                                                             : type;
-    Device device{directory,
-                  {{QStringLiteral("name"), name.toLatin1() + '\n', Role::Fixed, QStringLiteral("name")},
-                   {QStringLiteral("sampling_frequency_available"), sensorRates, Role::Fixed,
-                    QStringLiteral("sampling_frequency_available")},
-                   {QStringLiteral("sampling_frequency"), "26\n", Role::SamplingFrequency,
-                    QStringLiteral("sampling_frequency")}},
-                  role};
+    Device device{
+        directory,
+        {{QStringLiteral("name"), name.toLatin1() + '\n', Role::Fixed, QStringLiteral("name")},
+         {QStringLiteral("sampling_frequency_available"), sensorRates, Role::Fixed,
+          QStringLiteral("sampling_frequency_available")},
+         {QStringLiteral("sampling_frequency"), "26\n", Role::SamplingFrequency, QStringLiteral("sampling_frequency")}},
+        role};
     if (sharedScale)
         device.files.append({QStringLiteral("in_%1_scale").arg(type), scale, Role::Fixed, QStringLiteral("scale")});
     for (const char *axis : {"x", "y", "z"}) {
         const QString prefix = QStringLiteral("in_%1_%2_").arg(type, QLatin1String(axis));
         if (!sharedScale)
-            device.files.append({prefix + QStringLiteral("scale"), scale, Role::Fixed,
-                                 QLatin1String(axis) + QStringLiteral("_scale")});
+            device.files.append(
+                {prefix + QStringLiteral("scale"), scale, Role::Fixed, QLatin1String(axis) + QStringLiteral("_scale")});
         device.files.append({prefix + QStringLiteral("raw"), raw, Role::AxisRaw,
                              QLatin1String(axis) + QStringLiteral("_raw"), axis[0] - 'x'});
     }
@@ -66,19 +67,18 @@ Device adc()
 
 Device trigger()
 {
-    return {QLatin1String(triggerDirectory),
-            {{QStringLiteral("name"), "tim2_trgo\n", Role::Fixed, QStringLiteral("name")},
-             {QStringLiteral("sampling_frequency"), "100\n", Role::TriggerFrequency,
-              QStringLiteral("sampling_frequency")}},
-            QStringLiteral("trigger")};
+    return {
+        QLatin1String(triggerDirectory),
+        {{QStringLiteral("name"), "tim2_trgo\n", Role::Fixed, QStringLiteral("name")},
+         {QStringLiteral("sampling_frequency"), "100\n", Role::TriggerFrequency, QStringLiteral("sampling_frequency")}},
+        QStringLiteral("trigger")};
 }
 
 QVector<Device> board(bool withAccelerometer, bool sharedScale)
 {
     // The gyroscope comes first, as the sensor's driver registers them.
-    QVector<Device> devices{adc(),
-                            sensor(QLatin1String(gyroscopeDirectory), QStringLiteral("lsm6ds3_gyro"),
-                                   QStringLiteral("anglvel"), gyroScaleText, "0\n", sharedScale)};
+    QVector<Device> devices{adc(), sensor(QLatin1String(gyroscopeDirectory), QStringLiteral("lsm6ds3_gyro"),
+                                          QStringLiteral("anglvel"), gyroScaleText, "0\n", sharedScale)};
     if (withAccelerometer)
         devices.append(sensor(QLatin1String(accelerometerDirectory), QStringLiteral("lsm6ds3_accel"),
                               QStringLiteral("accel"), accelScaleText, "0\n", sharedScale));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef BOARDLAYOUT_H
 #define BOARDLAYOUT_H
 
@@ -39,14 +40,14 @@ struct File
     // Its short name in the board's printed layout ("x_raw", "buffer_enable");
     // "" for files no client needs to find.
     QString key;
-    int axis = 0;        // AxisRaw: 0, 1, 2 for x, y, z
+    int axis = 0; // AxisRaw: 0, 1, 2 for x, y, z
 };
 
 struct Device
 {
-    QString directory;   // relative to /sys/bus/iio/devices/, ending in "/"
+    QString directory; // relative to /sys/bus/iio/devices/, ending in "/"
     QVector<File> files;
-    QString role;        // "adc", "gyroscope", "accelerometer", "trigger" or the sensor's type
+    QString role; // "adc", "gyroscope", "accelerometer", "trigger" or the sensor's type
 };
 
 // Where the trees sit below a board's root directory.
@@ -79,8 +80,8 @@ constexpr int frameBytes = 2 * frameSamples;
 // "lsm6ds3_gyro" with "in_anglvel_*". `sharedScale` gives the one
 // "in_<type>_scale" of the mainline driver in place of the three per-axis
 // files; `raw` is the initial text of the three raw files.
-Device sensor(const QString &directory, const QString &name, const QString &type,
-              const QByteArray &scale, const QByteArray &raw = "0\n", bool sharedScale = false);
+Device sensor(const QString &directory, const QString &name, const QString &type, const QByteArray &scale,
+              const QByteArray &raw = "0\n", bool sharedScale = false);
 
 // The ADC with its triggered buffer, and the timer trigger that paces it.
 Device adc();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef FILEEVENTS_H
 #define FILEEVENTS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef LE16FRAME_H
 #define LE16FRAME_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "boardmodel.h"
 
 #include "boardlayout.h"
@@ -98,9 +99,9 @@ std::string errnoName(int error)
 
 int errnoOf(const std::string &name)
 {
-    static const std::pair<const char *, int> names[] = {
-        {"EBUSY", EBUSY}, {"EINVAL", EINVAL}, {"ENODEV", ENODEV}, {"ENOENT", ENOENT}, {"EACCES", EACCES},
-        {"EPERM", EPERM}, {"EIO", EIO}, {"EAGAIN", EAGAIN}, {"ETIMEDOUT", ETIMEDOUT}, {"ENXIO", ENXIO}};
+    static const std::pair<const char *, int> names[]
+        = {{"EBUSY", EBUSY}, {"EINVAL", EINVAL}, {"ENODEV", ENODEV}, {"ENOENT", ENOENT},       {"EACCES", EACCES},
+           {"EPERM", EPERM}, {"EIO", EIO},       {"EAGAIN", EAGAIN}, {"ETIMEDOUT", ETIMEDOUT}, {"ENXIO", ENXIO}};
     for (const auto &[text, value] : names) {
         if (name == text)
             return value;
@@ -116,11 +117,26 @@ bool parseBool(const std::string &text, bool *value)
     if (text.empty())
         return false;
     switch (text[0]) {
-    case '1': case 'y': case 'Y': case 't': case 'T': *value = true; return true;
-    case '0': case 'n': case 'N': case 'f': case 'F': *value = false; return true;
-    case 'o': case 'O':
-        if (text.size() > 1 && (text[1] == 'n' || text[1] == 'N')) { *value = true; return true; }
-        if (text.size() > 1 && (text[1] == 'f' || text[1] == 'F')) { *value = false; return true; }
+    case '1':
+    case 'y':
+    case 'Y':
+    case 't':
+    case 'T': *value = true; return true;
+    case '0':
+    case 'n':
+    case 'N':
+    case 'f':
+    case 'F': *value = false; return true;
+    case 'o':
+    case 'O':
+        if (text.size() > 1 && (text[1] == 'n' || text[1] == 'N')) {
+            *value = true;
+            return true;
+        }
+        if (text.size() > 1 && (text[1] == 'f' || text[1] == 'F')) {
+            *value = false;
+            return true;
+        }
         return false;
     default: return false;
     }
@@ -217,7 +233,9 @@ const char *roleName(int kind)
 } // namespace
 
 BoardModel::BoardModel(const Options &options, Reporter reporter)
-    : options(options), reporter(std::move(reporter)), started(Clock::now())
+    : options(options),
+      reporter(std::move(reporter)),
+      started(Clock::now())
 {
     for (const BoardLayout::Device &described : BoardLayout::board(true, options.sharedScale))
         addDevice(described);
@@ -250,7 +268,8 @@ void BoardModel::addDevice(const BoardLayout::Device &described)
         const QString path = described.directory + file.name;
         const bool written = std::any_of(writes.begin(), writes.end(),
                                          [&path](const BoardLayout::Write &write) { return write.path == path; });
-        device.files.push_back(File{text(file.name), text(file.contents), file.role, text(file.key), file.axis, written});
+        device.files.push_back(
+            File{text(file.name), text(file.contents), file.role, text(file.key), file.axis, written});
         if (file.name == QLatin1String("name"))
             device.name = trimmedLine(text(file.contents));
     }
@@ -307,8 +326,9 @@ void BoardModel::addDeviceNodes(int i)
     for (const File &file : device.files) {
         for (size_t at = file.name.find('/'); at != std::string::npos; at = file.name.find('/', at + 1))
             addDirectory(directory + file.name.substr(0, at));
-        Node node{Kind::Attribute, i, file.role, file.axis, mode_t(BoardLayout::writable(file.role) ? 0644 : 0444),
-                  0, 0, file.contents};
+        Node node{
+            Kind::Attribute, i, file.role, file.axis, mode_t(BoardLayout::writable(file.role) ? 0644 : 0444), 0, 0,
+            file.contents};
         // What the package's udev rule gives the attributes the app writes.
         if (options.group && file.groupWritable) {
             node.mode = 0664;
@@ -318,8 +338,8 @@ void BoardModel::addDeviceNodes(int i)
     }
     if (device.kind == DeviceKind::Adc) {
         const bool group = options.group.has_value();
-        nodes[characterDeviceOf(device)] =
-            Node{Kind::Buffer, i, Role::Fixed, 0, mode_t(group ? 0660 : 0600), 0, group ? *options.group : 0, {}};
+        nodes[characterDeviceOf(device)]
+            = Node{Kind::Buffer, i, Role::Fixed, 0, mode_t(group ? 0660 : 0600), 0, group ? *options.group : 0, {}};
     }
 }
 
@@ -366,8 +386,7 @@ bool BoardModel::permitted(const Node &node, int flags, const Credentials &who) 
     mode_t bits = node.mode & 07;
     if (who.uid == node.uid)
         bits = (node.mode >> 6) & 07;
-    else if (who.gid == node.gid
-             || std::find(who.groups.begin(), who.groups.end(), node.gid) != who.groups.end())
+    else if (who.gid == node.gid || std::find(who.groups.begin(), who.groups.end(), node.gid) != who.groups.end())
         bits = (node.mode >> 3) & 07;
     return (!wantRead || (bits & 04)) && (!wantWrite || (bits & 02));
 }
@@ -442,8 +461,7 @@ long BoardModel::waitRawRead(uint64_t id, std::unique_lock<std::mutex> &lock)
     return gone(found->second) ? -ENODEV : 0;
 }
 
-long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset,
-                      const std::function<bool()> &interrupted)
+long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset, const std::function<bool()> &interrupted)
 {
     std::unique_lock<std::mutex> lock(mutex);
     auto found = handles.find(id);
@@ -583,14 +601,13 @@ long BoardModel::write(uint64_t id, const char *bytes, size_t size, off_t offset
 
 long BoardModel::store(const Handle &handle, const std::string &bytes)
 {
-    static const std::map<Role, Store> stores = {
-        {Role::SamplingFrequency, &BoardModel::storeSensorRate},
-        {Role::TriggerFrequency, &BoardModel::storeTriggerRate},
-        {Role::ScanEnable, &BoardModel::storeScanEnable},
-        {Role::CurrentTrigger, &BoardModel::storeCurrentTrigger},
-        {Role::BufferWatermark, &BoardModel::storeWatermark},
-        {Role::BufferLength, &BoardModel::storeLength},
-        {Role::BufferEnable, &BoardModel::storeEnable}};
+    static const std::map<Role, Store> stores = {{Role::SamplingFrequency, &BoardModel::storeSensorRate},
+                                                 {Role::TriggerFrequency, &BoardModel::storeTriggerRate},
+                                                 {Role::ScanEnable, &BoardModel::storeScanEnable},
+                                                 {Role::CurrentTrigger, &BoardModel::storeCurrentTrigger},
+                                                 {Role::BufferWatermark, &BoardModel::storeWatermark},
+                                                 {Role::BufferLength, &BoardModel::storeLength},
+                                                 {Role::BufferEnable, &BoardModel::storeEnable}};
     const auto found = stores.find(handle.node.role);
     // Channel values that have no store(): the IIO core's answer.
     if (found == stores.end())
@@ -784,8 +801,8 @@ void BoardModel::advance()
 void BoardModel::queueScans(Device &device, Clock::time_point now)
 {
     const Device &timer = devices[trigger];
-    const bool flowing = device.present && device.enabled && adcRunning && timer.present && timer.rate > 0
-                         && !device.trigger.empty();
+    const bool flowing
+        = device.present && device.enabled && adcRunning && timer.present && timer.rate > 0 && !device.trigger.empty();
     if (!flowing) {
         device.scanClock = now;
         return;
@@ -810,7 +827,8 @@ uint16_t BoardModel::adcSample(int64_t index, int rate)
     double value = BoardLayout::adcMidScale;
     if (options.heldTone) {
         value += options.heldTone->second
-                 * std::cos(2 * pi * options.heldTone->first * double(index % BoardLayout::frameSamples) / BoardLayout::frameSamples);
+                 * std::cos(2 * pi * options.heldTone->first * double(index % BoardLayout::frameSamples)
+                            / BoardLayout::frameSamples);
     } else {
         std::normal_distribution<double> noise(0.0, 2.0);
         const double t = double(index) / rate;
@@ -870,9 +888,8 @@ void BoardModel::probe(Device &device)
 // ("lsm6ds3_accel").
 BoardModel::Device *BoardModel::deviceNamed(const std::string &name)
 {
-    const auto directoryIs = [this, &name](const Device &device) {
-        return directoryOf(device) == devicesDir + name + "/";
-    };
+    const auto directoryIs
+        = [this, &name](const Device &device) { return directoryOf(device) == devicesDir + name + "/"; };
     for (Device &device : devices) {
         if (device.present && directoryIs(device))
             return &device;
@@ -930,11 +947,11 @@ const char *BoardModel::commandHelp()
 
 std::string BoardModel::command(const std::string &line)
 {
-    static const std::map<std::string, Command> verbs = {
-        {"unplug", &BoardModel::commandUnplug}, {"plug", &BoardModel::commandPlug},
-        {"move", &BoardModel::commandMove},     {"fail", &BoardModel::commandFail},
-        {"return", &BoardModel::commandReturn}, {"heal", &BoardModel::commandHeal},
-        {"tone", &BoardModel::commandTone},     {"adc", &BoardModel::commandAdc}};
+    static const std::map<std::string, Command> verbs
+        = {{"unplug", &BoardModel::commandUnplug}, {"plug", &BoardModel::commandPlug},
+           {"move", &BoardModel::commandMove},     {"fail", &BoardModel::commandFail},
+           {"return", &BoardModel::commandReturn}, {"heal", &BoardModel::commandHeal},
+           {"tone", &BoardModel::commandTone},     {"adc", &BoardModel::commandAdc}};
     std::istringstream words(line);
     std::string verb;
     words >> verb;
@@ -1113,9 +1130,8 @@ std::string BoardModel::layout()
 std::string BoardModel::layoutText() const
 {
     std::string lines;
-    const auto line = [&lines](const std::string &name, const std::string &value) {
-        lines += name + "=" + value + "\n";
-    };
+    const auto line
+        = [&lines](const std::string &name, const std::string &value) { lines += name + "=" + value + "\n"; };
     if (!options.root.empty()) {
         line("root", options.root);
         line("control", options.root + "/" + controlFile);
@@ -1189,7 +1205,8 @@ void BoardModel::written(const std::string &path, const std::string &bytes)
     const std::string answer = record(path, bytes, 0);
     Handle handle{path, found->second, 0, O_WRONLY, std::string(), false};
     const long result = store(handle, bytes);
-    report(answer + (result < 0 ? errnoName(int(-result)) + " (a plain file took it anyway)"
-                                : "ok " + std::to_string(result) + " bytes")
+    report(answer
+           + (result < 0 ? errnoName(int(-result)) + " (a plain file took it anyway)"
+                         : "ok " + std::to_string(result) + " bytes")
            + " (plain file: its contents after the close)");
 }

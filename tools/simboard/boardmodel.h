@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef BOARDMODEL_H
 #define BOARDMODEL_H
 
@@ -34,28 +35,31 @@
 class BoardModel
 {
 public:
-    struct Options {
-        bool accelerometer = true;          // false: no lsm6ds3_accel device at all
-        bool silentAdc = false;             // the ADC's buffer never receives a scan
+    struct Options
+    {
+        bool accelerometer = true;                      // false: no lsm6ds3_accel device at all
+        bool silentAdc = false;                         // the ADC's buffer never receives a scan
         std::optional<std::array<int, 3>> heldAccelRaw; // holds these raw X, Y, Z
         std::optional<std::pair<int, int>> heldTone;    // holds a pure tone: bin, amplitude
-        int rawReadMs = -1;                 // a raw read's duration; -1: three periods at the sensor's rate
-        std::optional<gid_t> group;         // the group the package's udev rule gives the app's files
-        uid_t owner = 0;                    // the uid that acts as root on the board besides 0
-        bool logRawReads = false;           // report each raw read's start and duration
-        bool sharedScale = false;           // mainline's one in_<type>_scale instead of per-axis files
-        std::string root;                   // where the board is shown, for its printed layout ("": unknown)
-        std::string log;                    // the log's file, for its printed layout ("": stdout)
+        int rawReadMs = -1;                             // a raw read's duration; -1: three periods at the sensor's rate
+        std::optional<gid_t> group;                     // the group the package's udev rule gives the app's files
+        uid_t owner = 0;                                // the uid that acts as root on the board besides 0
+        bool logRawReads = false;                       // report each raw read's start and duration
+        bool sharedScale = false;                       // mainline's one in_<type>_scale instead of per-axis files
+        std::string root; // where the board is shown, for its printed layout ("": unknown)
+        std::string log;  // the log's file, for its printed layout ("": stdout)
     };
 
     enum class Kind { Directory, Attribute, Buffer, Control };
-    struct Entry {
+    struct Entry
+    {
         Kind kind = Kind::Directory;
         mode_t mode = 0755;
         uid_t uid = 0;
         gid_t gid = 0;
     };
-    struct Credentials {
+    struct Credentials
+    {
         uid_t uid = 0;
         gid_t gid = 0;
         std::vector<gid_t> groups;
@@ -75,8 +79,7 @@ public:
     // errno. A blocking read of the buffer waits; `interrupted` (when given)
     // is asked now and then whether the caller gave up.
     int open(const std::string &path, int flags, const Credentials &who, uint64_t *handle);
-    long read(uint64_t handle, char *buffer, size_t size, off_t offset,
-              const std::function<bool()> &interrupted = {});
+    long read(uint64_t handle, char *buffer, size_t size, off_t offset, const std::function<bool()> &interrupted = {});
     long write(uint64_t handle, const char *bytes, size_t size, off_t offset);
     void release(uint64_t handle);
 
@@ -119,56 +122,61 @@ private:
     using Role = BoardLayout::Role;
     using Clock = std::chrono::steady_clock;
 
-    struct File {
-        std::string name;           // relative to the device's directory
-        std::string contents;       // its text when the device is probed
+    struct File
+    {
+        std::string name;     // relative to the device's directory
+        std::string contents; // its text when the device is probed
         Role role;
-        std::string key;            // its name in the printed layout, "" for none
-        int axis;                   // AxisRaw: 0..2
-        bool groupWritable;         // the package's udev rule gives it to the app's group
+        std::string key;    // its name in the printed layout, "" for none
+        int axis;           // AxisRaw: 0..2
+        bool groupWritable; // the package's udev rule gives it to the app's group
     };
-    struct Device {
+    struct Device
+    {
         DeviceKind kind;
-        std::string name;           // the "name" attribute
-        std::string prefix;         // "iio:device" or "trigger"
-        int index = 0;              // N of the directory "<prefix>N"
+        std::string name;   // the "name" attribute
+        std::string prefix; // "iio:device" or "trigger"
+        int index = 0;      // N of the directory "<prefix>N"
         std::vector<File> files;
         bool present = true;
         int generation = 1;
-        int odr = 0;                // sensors: output data rate, Hz
-        int rate = 0;               // trigger: Hz, 0 stopped
+        int odr = 0;  // sensors: output data rate, Hz
+        int rate = 0; // trigger: Hz, 0 stopped
         // ADC: channel, trigger, buffer
         bool channel = false;
         std::string trigger;
-        unsigned length = 2;        // as written, 2 at least
+        unsigned length = 2; // as written, 2 at least
         unsigned watermark = 1;
         bool enabled = false;
-        int bytesPerDatum = 0;      // 0 until the buffer is first enabled
+        int bytesPerDatum = 0; // 0 until the buffer is first enabled
         std::deque<uint16_t> queue;
         Clock::time_point scanClock;
         int64_t sampleIndex = 0;
     };
-    struct Node {
+    struct Node
+    {
         Kind kind;
-        int device;                 // index into devices, -1 for none
+        int device; // index into devices, -1 for none
         Role role;
-        int axis;                   // 0..2 for per-axis attributes
+        int axis; // 0..2 for per-axis attributes
         mode_t mode;
         uid_t uid;
         gid_t gid;
-        std::string fixed;          // what a Fixed attribute reads
+        std::string fixed; // what a Fixed attribute reads
     };
-    struct Handle {
+    struct Handle
+    {
         std::string path;
         Node node;
         int generation;
         int flags;
-        std::string shown;          // the text of the last read at offset 0
+        std::string shown; // the text of the last read at offset 0
         bool hasShown = false;
     };
-    struct Fault {
-        int error = 0;                      // reads and writes fail with this
-        std::optional<std::string> bytes;   // or reads return these
+    struct Fault
+    {
+        int error = 0;                    // reads and writes fail with this
+        std::optional<std::string> bytes; // or reads return these
     };
     // An attribute's store(): 0 when it takes `value` (the bytes written,
     // up to a NUL), or a negative errno.
@@ -228,8 +236,8 @@ private:
     std::condition_variable scansQueued;
     std::vector<Device> devices;
     int adc = -1, trigger = -1;
-    std::vector<int> sensorRates;   // the sensors' output data rates, ascending
-    bool adcRunning = true;     // the ADC's data flows (stopped on command)
+    std::vector<int> sensorRates; // the sensors' output data rates, ascending
+    bool adcRunning = true;       // the ADC's data flows (stopped on command)
     std::map<std::string, Node> nodes;
     std::map<uint64_t, Handle> handles;
     std::map<std::string, Fault> faults;

@@ -10,38 +10,38 @@
 
 namespace {
 
-const char description[] =
-    "Shows the board's IIO files under ROOT (ROOT/sys/bus/iio/devices/..., ROOT/dev/iio:device0), as a FUSE\n"
-    "file system that answers as the kernel does, or where FUSE cannot be mounted as plain files.\n"
-    "It prints \"ready ROOT fuse\" (or \"ready ROOT files\") once the tree is there, each write the\n"
-    "application makes, alone and in order, and the board's answer to it:\n"
-    "  write <path> \"<bytes>\"\n"
-    "  answer <path> offset <n>: ok <n> bytes | EBUSY | EINVAL | ...\n"
-    "and runs until it is terminated (SIGINT, SIGTERM, SIGHUP), unmounting ROOT.\n"
-    "\n"
-    "--print-layout prints where the board (with the same options) has everything, one name=value a line,\n"
-    "and exits; ROOT may then be left out. Where a board runs at ROOT, it prints that board's ROOT/layout:\n"
-    "the devices where they are now. Paths are as the app sees them (and as the write log names them);\n"
-    "the board shows each below ROOT. The names:\n"
-    "  root, control, log        ROOT, ROOT/control, the write log's file (\"-\": stdout)\n"
-    "  devices                   /sys/bus/iio/devices\n"
-    "  adc, gyroscope, accelerometer, trigger\n"
-    "                            each device's directory (a device left out has no lines)\n"
-    "  adc_device                the ADC's character device, /dev/iio:deviceN\n"
-    "  adc_name, adc_raw, adc_scale, adc_scan_index, adc_scan_type, adc_scan_enable,\n"
-    "  adc_current_trigger, adc_buffer_length, adc_buffer_watermark, adc_buffer_enable,\n"
-    "  adc_buffer_data_available\n"
-    "  gyroscope_* and accelerometer_*: name, sampling_frequency, sampling_frequency_available,\n"
-    "  x_raw, y_raw, z_raw, and x_scale, y_scale, z_scale (or scale with --shared-scale)\n"
-    "  trigger_name, trigger_sampling_frequency\n"
-    "--print-startup-writes and --print-capture-writes print what the app writes at start and at each\n"
-    "capture, in order, one write a line as the log shows it: PATH \"TEXT\".\n"
-    "\n"
-    "Faults on command (FUSE only): write a command line to ROOT/control, e.g.\n"
-    "  echo 'unplug iio:device2' > ROOT/control\n"
-    "The write fails with EINVAL on a bad command; each is reported as \"control <command>: done\".\n";
+const char description[]
+    = "Shows the board's IIO files under ROOT (ROOT/sys/bus/iio/devices/..., ROOT/dev/iio:device0), as a FUSE\n"
+      "file system that answers as the kernel does, or where FUSE cannot be mounted as plain files.\n"
+      "It prints \"ready ROOT fuse\" (or \"ready ROOT files\") once the tree is there, each write the\n"
+      "application makes, alone and in order, and the board's answer to it:\n"
+      "  write <path> \"<bytes>\"\n"
+      "  answer <path> offset <n>: ok <n> bytes | EBUSY | EINVAL | ...\n"
+      "and runs until it is terminated (SIGINT, SIGTERM, SIGHUP), unmounting ROOT.\n"
+      "\n"
+      "--print-layout prints where the board (with the same options) has everything, one name=value a line,\n"
+      "and exits; ROOT may then be left out. Where a board runs at ROOT, it prints that board's ROOT/layout:\n"
+      "the devices where they are now. Paths are as the app sees them (and as the write log names them);\n"
+      "the board shows each below ROOT. The names:\n"
+      "  root, control, log        ROOT, ROOT/control, the write log's file (\"-\": stdout)\n"
+      "  devices                   /sys/bus/iio/devices\n"
+      "  adc, gyroscope, accelerometer, trigger\n"
+      "                            each device's directory (a device left out has no lines)\n"
+      "  adc_device                the ADC's character device, /dev/iio:deviceN\n"
+      "  adc_name, adc_raw, adc_scale, adc_scan_index, adc_scan_type, adc_scan_enable,\n"
+      "  adc_current_trigger, adc_buffer_length, adc_buffer_watermark, adc_buffer_enable,\n"
+      "  adc_buffer_data_available\n"
+      "  gyroscope_* and accelerometer_*: name, sampling_frequency, sampling_frequency_available,\n"
+      "  x_raw, y_raw, z_raw, and x_scale, y_scale, z_scale (or scale with --shared-scale)\n"
+      "  trigger_name, trigger_sampling_frequency\n"
+      "--print-startup-writes and --print-capture-writes print what the app writes at start and at each\n"
+      "capture, in order, one write a line as the log shows it: PATH \"TEXT\".\n"
+      "\n"
+      "Faults on command (FUSE only): write a command line to ROOT/control, e.g.\n"
+      "  echo 'unplug iio:device2' > ROOT/control\n"
+      "The write fails with EINVAL on a bad command; each is reported as \"control <command>: done\".\n";
 
-template <typename T>
+template<typename T>
 bool parseInts(const QString &text, int count, T *values)
 {
     const QStringList parts = text.split(QLatin1Char(','));
@@ -67,8 +67,7 @@ int refuse(const char *message)
 int parseCommandLine(const QStringList &arguments, CommandLine *line)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(description)
-                                     + QString::fromLatin1(BoardModel::commandHelp()));
+    parser.setApplicationDescription(QString::fromLatin1(description) + QString::fromLatin1(BoardModel::commandHelp()));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("ROOT"), QStringLiteral("directory to show the board in"));
     const QCommandLineOption accelRaw(QStringLiteral("accel-raw"),
@@ -77,8 +76,7 @@ int parseCommandLine(const QStringList &arguments, CommandLine *line)
     const QCommandLineOption tone(QStringLiteral("tone"),
                                   QStringLiteral("hold a pure tone of a frame's bin BIN, AMPLITUDE around mid-scale"),
                                   QStringLiteral("bin,amplitude"));
-    const QCommandLineOption silentAdc(QStringLiteral("silent-adc"),
-                                       QStringLiteral("the ADC never delivers a scan"));
+    const QCommandLineOption silentAdc(QStringLiteral("silent-adc"), QStringLiteral("the ADC never delivers a scan"));
     const QCommandLineOption noAccelerometer(QStringLiteral("no-accelerometer"),
                                              QStringLiteral("the board has no accelerometer device"));
     const QCommandLineOption rawReadMs(QStringLiteral("raw-read-ms"),
@@ -108,8 +106,8 @@ int parseCommandLine(const QStringList &arguments, CommandLine *line)
                                           QStringLiteral("print the app's start-up writes (see above) and exit"));
     const QCommandLineOption printCapture(QStringLiteral("print-capture-writes"),
                                           QStringLiteral("print a capture's writes (see above) and exit"));
-    parser.addOptions({accelRaw, tone, silentAdc, noAccelerometer, rawReadMs, logReads, sharedScale, group, front,
-                       log, printLayout, printStartup, printCapture});
+    parser.addOptions({accelRaw, tone, silentAdc, noAccelerometer, rawReadMs, logReads, sharedScale, group, front, log,
+                       printLayout, printStartup, printCapture});
     parser.process(arguments);
 
     line->printLayout = parser.isSet(printLayout);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain-file front: for where FUSE cannot be mounted. The board's tree
 // as ordinary files and directories, the values rewritten in place as they
 // change, and the app's writes seen afterwards through inotify.
@@ -16,11 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char plainFilesMissing[] =
-    "each write alone (only a file's contents after each close, so a quick second write can hide the first), "
-    "the kernel's answers (EBUSY, EINVAL, ENODEV, EAGAIN: every write succeeds), poll() at the watermark "
-    "(the character device is a regular file holding the latest frame), slow raw reads, unplugging and "
-    "the other faults on command";
+const char plainFilesMissing[]
+    = "each write alone (only a file's contents after each close, so a quick second write can hide the first), "
+      "the kernel's answers (EBUSY, EINVAL, ENODEV, EAGAIN: every write succeeds), poll() at the watermark "
+      "(the character device is a regular file holding the latest frame), slow raw reads, unplugging and "
+      "the other faults on command";
 
 namespace {
 
@@ -58,8 +59,8 @@ int runFileFront(BoardModel &model, const std::string &root, const std::function
         std::fprintf(stderr, "iio-simboard: inotify: %s\n", std::strerror(errno));
         return 1;
     }
-    std::map<int, std::string> watched;     // watch -> board path
-    std::map<std::string, int> rewritten;   // board path -> fd kept for rewrites
+    std::map<int, std::string> watched;   // watch -> board path
+    std::map<std::string, int> rewritten; // board path -> fd kept for rewrites
     int frameFd = -1;
     const bool asRoot = ::geteuid() == 0;
 
@@ -73,7 +74,8 @@ int runFileFront(BoardModel &model, const std::string &root, const std::function
             if (path != "layout")
                 continue;
             const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            ok = fd >= 0 && writeWhole(fd, model.layout()) && ::close(fd) == 0 && ::chmod(name.c_str(), entry.mode) == 0;
+            ok = fd >= 0 && writeWhole(fd, model.layout()) && ::close(fd) == 0
+                 && ::chmod(name.c_str(), entry.mode) == 0;
         } else {
             const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             ok = fd >= 0;

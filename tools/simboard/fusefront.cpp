@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FUSE front: the board's tree as a FUSE file system (libfuse3's
 // path-based interface, several threads), no kernel caching anywhere, so that
 // every open, read, write and poll reaches the model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // iio-simboard: the board's IIO devices, simulated, for running and testing
 // the dashboard on machines without the hardware.
 
@@ -59,8 +60,8 @@ int printLayout(const CommandLine &line)
 // The app's writes as the log shows them: PATH "TEXT".
 int printWrites(const std::string &which)
 {
-    const QVector<BoardLayout::Write> writes =
-        which == "startup" ? BoardLayout::startupWrites() : BoardLayout::captureWrites();
+    const QVector<BoardLayout::Write> writes
+        = which == "startup" ? BoardLayout::startupWrites() : BoardLayout::captureWrites();
     for (const BoardLayout::Write &write : writes) {
         std::cout << BoardModel::appPath(BoardLayout::devicesDirectory + write.path.toStdString()) << " \""
                   << write.text.toStdString() << "\"\n";
@@ -101,8 +102,8 @@ int main(int argc, char **argv)
     if (line.front != "files") {
         std::string why = fuseUnusableReason();
         if (why.empty()) {
-            const int served = runFuseFront(model, root, mayAllowOther(),
-                                            [&] { report("ready " + root + " fuse"); }, &why);
+            const int served = runFuseFront(
+                model, root, mayAllowOther(), [&] { report("ready " + root + " fuse"); }, &why);
             if (served >= 0)
                 return served;
         }

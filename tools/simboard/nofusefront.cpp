@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FUSE front's place in a build without libfuse3.
 
 #include "fronts.h"
