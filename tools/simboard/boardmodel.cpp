@@ -93,6 +93,7 @@ std::string errnoName(int error)
     case EAGAIN: return "EAGAIN";
     case ETIMEDOUT: return "ETIMEDOUT";
     case ENXIO: return "ENXIO";
+    case ERANGE: return "ERANGE";
     default: return "errno " + std::to_string(error);
     }
 }
