@@ -839,8 +839,10 @@ std::vector<std::pair<std::string, std::string>> answers(const std::string &path
     *ok = bool(file);
     std::string line;
     while (std::getline(file, line)) {
-        // The question ends at the last ": " outside the quotes of its bytes;
-        // answers hold no ": ".
+        // "#" starts a comment (a recorded file's header); the question ends
+        // at the last ": ", as answers hold none.
+        if (!line.empty() && line[0] == '#')
+            continue;
         const size_t at = line.rfind(": ");
         if (at != std::string::npos)
             lines.emplace_back(line.substr(0, at), line.substr(at + 2));
