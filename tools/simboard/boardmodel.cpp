@@ -465,7 +465,7 @@ long BoardModel::waitRawRead(uint64_t id, std::unique_lock<std::mutex> &lock)
 long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset, const std::function<bool()> &interrupted)
 {
     std::unique_lock<std::mutex> lock(mutex);
-    auto found = handles.find(id);
+    const auto found = handles.find(id);
     if (found == handles.end())
         return -EBADF;
     Handle &handle = found->second;
@@ -473,49 +473,55 @@ long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset, cons
         return -ENODEV;
     if (handle.node.kind == Kind::Buffer)
         return readBuffer(handle, buffer, size, lock, interrupted);
-    if (handle.node.kind == Kind::Control) {
-        // The control file reads as its help, the layout file as the layout.
-        const std::string text = handle.path == layoutFile ? layoutText() : commandHelp();
-        if (offset >= off_t(text.size()))
-            return 0;
-        const size_t n = std::min(size, text.size() - size_t(offset));
-        std::memcpy(buffer, text.data() + offset, n);
-        return long(n);
-    }
-
+    // The control file reads as its help, the layout file as the layout.
+    if (handle.node.kind == Kind::Control)
+        return copyText(handle.path == layoutFile ? layoutText() : commandHelp(), buffer, size, offset);
     // A read at offset 0 asks the driver; later offsets give the rest of
     // that text, then the end of the file.
     if (offset == 0 || !handle.hasShown) {
-        auto fault = faults.find(handle.path);
-        if (fault != faults.end() && fault->second.error)
-            return -fault->second.error;
-        if (handle.node.role == Role::AxisRaw) {
-            const long waited = waitRawRead(id, lock);
-            if (waited < 0)
-                return waited;
-            found = handles.find(id);
-        }
-        Handle &again = found->second;
-        fault = faults.find(again.path);
-        std::string text;
-        if (fault != faults.end() && fault->second.error)
-            return -fault->second.error;
-        if (fault != faults.end() && fault->second.bytes) {
-            text = *fault->second.bytes;
-        } else {
-            const long shown = show(again, &text);
-            if (shown < 0)
-                return shown;
-        }
-        again.shown = text.substr(0, 4096);
-        again.hasShown = true;
+        const long asked = showAfresh(id, lock);
+        if (asked < 0)
+            return asked;
     }
-    const std::string &text = found->second.shown;
+    return copyText(handles.at(id).shown, buffer, size, offset);
+}
+
+long BoardModel::copyText(const std::string &text, char *buffer, size_t size, off_t offset)
+{
     if (offset >= off_t(text.size()))
         return 0;
     const size_t n = std::min(size, text.size() - size_t(offset));
     std::memcpy(buffer, text.data() + offset, n);
     return long(n);
+}
+
+// The attribute's text now, kept in the handle for later offsets: a fault
+// on command, or the driver's show() (after its sleep for a raw value).
+long BoardModel::showAfresh(uint64_t id, std::unique_lock<std::mutex> &lock)
+{
+    if (handles.at(id).node.role == Role::AxisRaw && faultError(handles.at(id).path) == 0) {
+        const long waited = waitRawRead(id, lock);
+        if (waited < 0)
+            return waited;
+    }
+    Handle &handle = handles.at(id);
+    if (const int error = faultError(handle.path))
+        return -error;
+    std::string text;
+    const auto fault = faults.find(handle.path);
+    if (fault != faults.end() && fault->second.bytes)
+        text = *fault->second.bytes;
+    else if (const long shown = show(handle, &text); shown < 0)
+        return shown;
+    handle.shown = text.substr(0, 4096);
+    handle.hasShown = true;
+    return 0;
+}
+
+int BoardModel::faultError(const std::string &path) const
+{
+    const auto fault = faults.find(path);
+    return fault != faults.end() ? fault->second.error : 0;
 }
 
 long BoardModel::show(const Handle &handle, std::string *shown)

@@ -193,6 +193,9 @@ private:
     bool gone(const Handle &handle) const;
     int rawDelayMs(const Device &device) const;
     long waitRawRead(uint64_t id, std::unique_lock<std::mutex> &lock);
+    long showAfresh(uint64_t id, std::unique_lock<std::mutex> &lock);
+    static long copyText(const std::string &text, char *buffer, size_t size, off_t offset);
+    int faultError(const std::string &path) const;
     long show(const Handle &handle, std::string *text);
     long store(const Handle &handle, const std::string &bytes);
     int storeSensorRate(Device &device, const std::string &value);
