@@ -103,7 +103,7 @@ vm_accel() {
   rm -f "$log"
 }
 
-# A guest of up to 4 processors (of those this process may run on) and 2 GiB;
+# A guest of up to 8 processors (VM_CPUS) (of those this process may run on) and 2 GiB;
 # KVM where it runs (vm_accel; VM_ACCEL=kvm|tcg chooses), else TCG. VM_TIMEOUT (seconds, default 900)
 # bounds the whole run.
 vm_run() {
@@ -111,7 +111,7 @@ vm_run() {
   [ "${1:-}" = -- ] && shift
   local root release cpus accel=(-accel tcg,thread=multi)
   root=$(vm_kernel_root) && release=$(vm_kernel_release) || return 1
-  cpus=$(nproc); [ "$cpus" -gt 4 ] && cpus=4
+  cpus=${VM_CPUS:-$(nproc)}; [ "$cpus" -gt 8 ] && cpus=8
   [ -n "${VM_ACCEL:-}" ] || VM_ACCEL=$(vm_accel)
   if [ "$VM_ACCEL" = kvm ]; then accel=(-accel kvm); fi
   # What the guest's init reads (plain shell words: the paths are the
