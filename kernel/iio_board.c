@@ -100,11 +100,12 @@ static int cos16(u32 phase)
 /* The phase of a tone of @hz_milli / 1000 Hz at @ns. */
 static u32 tone_phase(u64 ns, u64 hz_milli)
 {
-	u32 rem;
 	u64 period_ns = div64_u64(1000000000000ULL, hz_milli);
+	u64 rem;
 
-	div_u64_rem(ns, (u32)period_ns, &rem);
-	return (u32)div64_u64((u64)rem << 16, period_ns);
+	div64_u64_rem(ns, period_ns, &rem);
+	/* rem < period_ns, at most 40 s: rem << 16 stays below 2^62 */
+	return (u32)div64_u64(rem << 16, period_ns);
 }
 
 /* ---- The timer trigger ---- */
@@ -421,10 +422,10 @@ static int board_sensor_value(const struct board_sensor *s, int axis)
 		default: return g * cos16(roll) / 32767 * cos16(pitch) / 32767;
 		}
 	}
-	/* rad/s in LSB: the roll's 2 pi / 40 s, the sway's rate */
+	/* in LSB: the roll's 2 pi / 40 s = 0.157 rad/s, the sway's 0.7 * 2 pi / 23 s = 0.191 rad/s at most */
 	switch (axis) {
-	case 0: return 157079633 / GYRO_SCALE_NANO * 1000 / 1000;
-	case 1: return (long)(191238 * 1000 / GYRO_SCALE_NANO) * cos16(tone_phase(ns, 43)) / 32767;
+	case 0: return 157079633 / GYRO_SCALE_NANO;
+	case 1: return 191238000 / GYRO_SCALE_NANO * cos16(tone_phase(ns, 43)) / 32767;
 	default: return 0;
 	}
 }

@@ -11,11 +11,12 @@ cat "$(app_err)"
 [ -n "$(refused)" ] || fail "the kernel took every write: the channel is there"
 echo "the kernel refused: $(refused | sort | uniq -c | tr -s ' ' | paste -sd ';')"
 [ "$(grep -c -v ': works again$' "$(app_err)")" -ge 1 ] || fail "the missing channel went unreported"
-while read -r f; do
-  n=$(lines_about "$f")
-  [ "$n" = 1 ] || fail "$f: $n lines on the app's stderr, expected one report"
-done < <(sed -n 's/^iio-dashboard: \(\/[^:]*\): .*/\1/p' "$(app_err)" | sort -u)
 if grep -q ': works again$' "$(app_err)"; then
   fail "a recovery was told while every \"1\" was refused: $(grep ': works again$' "$(app_err)" | paste -sd ';')"
 fi
+# (a path holds colons, never ": ")
+while read -r f; do
+  n=$(lines_about "$f")
+  [ "$n" = 1 ] || fail "$f: $n lines on the app's stderr, expected one report"
+done < <(awk -F ': ' '$1 == "iio-dashboard" { print $2 }' "$(app_err)" | sort -u)
 assert_stderr_only '^iio-dashboard: '

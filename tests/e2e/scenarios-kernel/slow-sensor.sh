@@ -4,7 +4,9 @@
 # stall per poll is taken from the app's own read calls (strace), and the
 # clicks' response times with the stall probe. First at the rate the app
 # writes (416 Hz), then with each read taking as long as at the sensor's
-# lowest rate, 12.5 Hz (three periods: 240 ms).
+# lowest rate, 12.5 Hz (three periods: 240 ms). The click bound is the
+# simulated board's 3000 ms, times the target's time scale on a guest
+# without KVM.
 polls() { grep -c "^read $ACCEL/in_accel_z_raw " "$(board_log)" || true; }
 polls_reach() { [ "$(polls)" -ge "$1" ]; }
 twelve_polls() { wait_until 90 "twelve polls of the raw files" polls_reach $(($(polls) + 12)); }
@@ -12,7 +14,7 @@ twelve_polls() { wait_until 90 "twelve polls of the raw files" polls_reach $(($(
 measure() {
   local label=$1 stall worst
   wait_until 30 "a first poll of the raw files" polls_reach 1
-  assert_responsive 3000 twelve_polls
+  assert_responsive $((3000 * KERNEL_TIME_SCALE)) twelve_polls
   app_alive
   stall=$(awk -f "$E2E_REPO/tests/e2e/lib/poll-stall.awk" "$(board_log)")
   [ -n "$stall" ] || fail "$label: no poll of the three raw files was seen"
