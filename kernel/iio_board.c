@@ -117,15 +117,25 @@ struct board_timer {
 	unsigned int frequency;	/* Hz; 0: stopped */
 	bool enabled;		/* a consumer is attached */
 	ktime_t period;
+	/*
+	 * Periods that passed without a poll (the CPU was late for the timer's
+	 * interrupt): the converter sampled at them all the same, and the ADC
+	 * pushes those scans with the next.
+	 */
+	atomic_t missed;
 };
 
 #define TIMER_MAX_HZ 100000
+#define TIMER_MAX_MISSED 64
 
 static enum hrtimer_restart board_timer_fire(struct hrtimer *hrtimer)
 {
 	struct board_timer *bt = container_of(hrtimer, struct board_timer, timer);
 
-	hrtimer_forward_now(hrtimer, bt->period);
+	u64 periods = hrtimer_forward_now(hrtimer, bt->period);
+
+	if (periods > 1)
+		atomic_add(min_t(u64, periods - 1, TIMER_MAX_MISSED), &bt->missed);
 	iio_trigger_poll(bt->trig);
 	return HRTIMER_RESTART;
 }
@@ -134,6 +144,7 @@ static enum hrtimer_restart board_timer_fire(struct hrtimer *hrtimer)
 static void board_timer_apply(struct board_timer *bt)
 {
 	hrtimer_cancel(&bt->timer);
+	atomic_set(&bt->missed, 0);
 	if (bt->enabled && bt->frequency) {
 		bt->period = ns_to_ktime(div_u64(NSEC_PER_SEC, bt->frequency));
 		hrtimer_start(&bt->timer, bt->period, HRTIMER_MODE_REL_HARD);
@@ -279,10 +290,24 @@ static irqreturn_t board_adc_trigger_handler(int irq, void *p)
 	struct iio_poll_func *pf = p;
 	struct iio_dev *indio_dev = pf->indio_dev;
 	struct board_adc *adc = iio_priv(indio_dev);
+	struct iio_trigger *trig = indio_dev->trig;
+	s64 period_ns = 0;
+	int late = 0;
 
-	adc->scan.sample = board_adc_sample(adc->scans, pf->timestamp - adc->start_ns);
-	adc->scans++;
-	iio_push_to_buffers_with_timestamp(indio_dev, &adc->scan, pf->timestamp);
+	/* Scans of the board's timer that came late come now, at their own times. */
+	if (trig && trig->ops == &board_timer_ops) {
+		struct board_timer *bt = iio_trigger_get_drvdata(trig);
+
+		late = atomic_xchg(&bt->missed, 0);
+		period_ns = ktime_to_ns(READ_ONCE(bt->period));
+	}
+	for (; late >= 0; late--) {
+		s64 timestamp = pf->timestamp - late * period_ns;
+
+		adc->scan.sample = board_adc_sample(adc->scans, timestamp - adc->start_ns);
+		adc->scans++;
+		iio_push_to_buffers_with_timestamp(indio_dev, &adc->scan, timestamp);
+	}
 	iio_trigger_notify_done(indio_dev->trig);
 	return IRQ_HANDLED;
 }

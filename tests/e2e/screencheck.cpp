@@ -9,6 +9,8 @@
 //   pie IMG X Y Z      page 2: slice areas in the proportions |X| : |Y| : |Z|
 //   peak IMG BIN       page 3: the line peaks at BIN's place, the rest near the floor
 //   moved IMG1 IMG2    the plot areas of the two differ
+//   settled IMG1 IMG2  the bands above the plot (title, legend) are the same: the page
+//                      is not sliding (a page moving in or out shifts them)
 
 #include "tabbar.h"
 
@@ -174,9 +176,24 @@ int checkMoved(const QImage &a, const QImage &b)
     return differing >= 50 ? 0 : 1;
 }
 
+int checkSettled(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size()) {
+        std::printf("the screenshots differ in size\n");
+        return 1;
+    }
+    const QRect header(0, 0, a.width(), plotBand(a).top());
+    int differing = 0;
+    for (int y = header.top(); y <= header.bottom(); ++y)
+        for (int x = header.left(); x <= header.right(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    std::printf("%d pixels above the plot differ\n", differing);
+    return differing == 0 ? 0 : 1;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: e2e-screencheck tab|page|lines IMG | pie IMG X Y Z | peak IMG BIN | moved IMG1 IMG2\n");
+    std::fprintf(stderr, "usage: e2e-screencheck tab|page|lines IMG | pie IMG X Y Z | peak IMG BIN | moved|settled IMG1 IMG2\n");
     return 2;
 }
 
@@ -212,11 +229,11 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("peak") && args.size() == 3)
         return checkPeak(image, args.at(2).toInt());
-    if (command == QLatin1String("moved") && args.size() == 3) {
+    if ((command == QLatin1String("moved") || command == QLatin1String("settled")) && args.size() == 3) {
         QImage other;
         if (!load(args.at(2), &other))
             return 1;
-        return checkMoved(image, other);
+        return command == QLatin1String("moved") ? checkMoved(image, other) : checkSettled(image, other);
     }
     return usage();
 }

@@ -11,6 +11,7 @@
 #   app_alive                     fails when the app has exited
 #   app_stop_with SIGNAL          sends SIGNAL and waits; APP_STATUS: its exit status
 #   app_err [NAME]                prints the path of the app's stderr file
+#   stop_all                      ends the app, then the board (its log stays)
 #   E2E_APP_COMMAND               the command app_start runs (an array; the app by default)
 #   remove_at_exit PATH           PATH is removed when the scenario ends
 # Waits (each fails after its timeout naming what it waited for)
@@ -21,6 +22,7 @@
 #   wait_captures COUNT                  until COUNT more captures follow this call
 #   wait_page NAME TAB PAGE              until a screenshot NAME.png shows TAB selected and PAGE
 #   show_page TAB                        clicks TAB, waits until its page shows (shot pageN.png)
+#   show_held_pages                      each page of a HELD_BOARD board, checked from its pixels
 #   wait_shot NAME WHAT CHECK [ARGS...]  until a screenshot NAME.png passes e2e-screencheck CHECK
 #   wait_moved NAME BEFORE               until a screenshot NAME.png differs from BEFORE's plot
 #   wait_still NAME                      until two screenshots a tick apart show the same plot
@@ -37,9 +39,14 @@
 #   skip REASON                          the scenario is skipped (exit 77)
 # Helpers
 #   writes [LOG]       every write the board saw, one a line: PATH "BYTES"
+#   last_write_is TEXT true when the board's last write is TEXT
+#   lines_about FILE [NAME]  how many lines of the app's stderr name FILE
 #   refused [LOG]      the board's answers that were not "ok"
 #   needs_answers      skips the scenario where the board cannot answer as the kernel does
 #   shot NAME          saves the window as NAME.png in the work folder
+#   board_file NAME    where this shell reaches the board's file IIO[NAME] (see target_layout)
+#   STALL_BOUND_MS     the longest a click may wait for the window while the ADC fails
+#   HELD_BOARD         board options: a held sample (-3, 4, 0) x 2000 and a tone in bin 20
 
 # The longest the window may take to answer a click while the ADC fails or
 # never delivers. A capture that waited for the ADC without a bound would
@@ -95,6 +102,11 @@ check() { "$E2E_CHECKS/e2e-screencheck" "$@"; }
 
 shot() { session_shot "$E2E_WORK/$1.png"; }
 
+board_file() {
+  [ -n "${IIO[$1]:-}" ] || fail "the board's layout has no $1"
+  board_path "${IIO[$1]}"
+}
+
 needs_answers() {
   board_gives_answers && return 0
   skip "$E2E_NAME needs the board's kernel answers: $(grep -m1 '^iio-simboard: ' "$(board_log)" || echo "plain files")"
@@ -135,8 +147,8 @@ wait_captures() {
 }
 
 # The page is taken as shown once a second screenshot, a moment after the
-# first, agrees with it: a page still sliding in after a swipe or a tap
-# (Qt Quick Controls' snap) differs from one screenshot to the next.
+# first, agrees with it above the plot (title, legend): a page still sliding
+# in after a swipe or a tap (Qt Quick Controls' snap) has moved them.
 harness_page_is() {
   local name=$1 tab=$2 page=$3
   shot "$name-before" 2>/dev/null || return 1
@@ -144,7 +156,7 @@ harness_page_is() {
   HARNESS_PAGE=$(check page "$E2E_WORK/$name-before.png") || true
   [ "$HARNESS_TAB" = "$tab" ] && [ "$HARNESS_PAGE" = "$page" ] || return 1
   shot "$name" 2>/dev/null || return 1
-  ! check moved "$E2E_WORK/$name-before.png" "$E2E_WORK/$name.png" >/dev/null &&
+  check settled "$E2E_WORK/$name-before.png" "$E2E_WORK/$name.png" >/dev/null &&
     [ "$(check tab "$E2E_WORK/$name.png")" = "$tab" ] && [ "$(check page "$E2E_WORK/$name.png")" = "$page" ]
 }
 
@@ -244,7 +256,8 @@ harness_probe_stop() {
 }
 
 # The stall probe clicks two tabs in turn and times each until the screen
-# shows it selected, from before COMMAND starts until it has ended.
+# shows it selected, from before COMMAND starts until it has ended (SIGTERM
+# ends it; its own limit, 100 s, is beyond any scenario's).
 assert_responsive() {
   local bound=$1 x y w h status=0 longest
   shift

@@ -18,28 +18,55 @@
 KERNEL_PARAMETERS=/sys/module/iio_board/parameters
 KERNEL_DRIVERS=/sys/bus/platform/drivers
 
+# The paths are the simulated board's names for the kernel's own paths
+# (iio-simboard --print-layout: IIO[adc_buffer_enable], ...), each device's
+# moved to where the kernel has that device now (found by its name), and
+# the app's writes as the simulated board states them.
+declare -gA KERNEL_NAMES=([adc]="48003000.adc:adc@0" [gyroscope]=lsm6ds3_gyro [accelerometer]=lsm6ds3_accel)
+KERNEL_LAYOUT=()
+
 # shellcheck disable=SC2034 # (read by the library and the scenario files)
 target_layout() {
-  IIO_DEVICES=/sys/bus/iio/devices
-  ADC_DEVICE=iio:device0
-  GYRO_DEVICE=iio:device1
-  ACCEL_DEVICE=iio:device2
-  ADC=$IIO_DEVICES/$ADC_DEVICE
-  GYRO=$IIO_DEVICES/$GYRO_DEVICE
-  ACCEL=$IIO_DEVICES/$ACCEL_DEVICE
-  TRIGGER=$IIO_DEVICES/trigger0
-  ADC_CHARDEV=/dev/$ADC_DEVICE
-  START_SEQUENCE=(
-    "$ADC/buffer/enable \"0\""
-    "$TRIGGER/sampling_frequency \"1000\""
-    "$ADC/scan_elements/in_voltage5_en \"1\""
-    "$ADC/trigger/current_trigger \"tim2_trgo\""
-    "$ADC/buffer/length \"256\""
-    "$ADC/buffer/watermark \"128\""
-    "$ADC/buffer/enable \"1\""
-    "$ACCEL/sampling_frequency \"416\""
-  )
-  CAPTURE_SEQUENCE=("$ADC/buffer/enable \"0\"" "$ADC/buffer/enable \"1\"")
+  local board=$E2E_TOOLS/iio-simboard
+  mapfile -t KERNEL_LAYOUT < <("$board" --print-layout)
+  [ "${#KERNEL_LAYOUT[@]}" -gt 0 ] || fail "iio-simboard --print-layout printed nothing"
+  mapfile -t START_SEQUENCE < <("$board" --print-startup-writes)
+  mapfile -t CAPTURE_SEQUENCE < <("$board" --print-capture-writes)
+  board_read_layout
+}
+
+# IIO as the layout has it, with each device's folder (and /dev node) where
+# the kernel has that device now; a device that is away keeps its last one.
+declare -gA KERNEL_NOW=()
+board_read_layout() {
+  local role dir line name value
+  for role in "${!KERNEL_NAMES[@]}"; do
+    for dir in /sys/bus/iio/devices/iio:device*; do
+      [ "$(cat "$dir/name" 2>/dev/null)" = "${KERNEL_NAMES[$role]}" ] && KERNEL_NOW[$role]=${dir##*/}
+    done
+  done
+  declare -A first=()
+  for line in "${KERNEL_LAYOUT[@]}"; do
+    name=${line%%=*} value=${line#*=}
+    [ -n "${KERNEL_NAMES[$name]:-}" ] && first[$name]=${value##*/}
+  done
+  declare -gA IIO=()
+  for line in "${KERNEL_LAYOUT[@]}"; do
+    name=${line%%=*} value=${line#*=}
+    for role in "${!KERNEL_NAMES[@]}"; do
+      if [[ "$name" == "$role" || "$name" == "${role}_"* ]] && [ -n "${KERNEL_NOW[$role]:-}" ]; then
+        value=${value//\/${first[$role]}/\/${KERNEL_NOW[$role]}}
+      fi
+    done
+    IIO[$name]=$value
+  done
+  ADC_DEVICE=${IIO[adc]##*/}
+  GYRO_DEVICE=${IIO[gyroscope]##*/}
+  ACCEL_DEVICE=${IIO[accelerometer]##*/}
+  # The kernel scenarios' short names.
+  IIO_DEVICES=${IIO[devices]}
+  ADC=${IIO[adc]} GYRO=${IIO[gyroscope]} ACCEL=${IIO[accelerometer]} TRIGGER=${IIO[trigger]}
+  ADC_CHARDEV=${IIO[adc_device]}
 }
 
 target_check() {
@@ -93,6 +120,7 @@ board_start() {
   KERNEL_UNPLUGGED=()
   KERNEL_TIMER_RATE=
   : >"$(board_log)"
+  board_read_layout
 }
 
 board_front() { echo kernel; }
@@ -103,7 +131,7 @@ board_log() { echo "$E2E_WORK/board.log"; }
 board_unplug() {
   local device link pdev driver
   for device in "$@"; do
-    link=$(readlink -f "$IIO_DEVICES/$device") || fail "board_unplug: no $device"
+    link=$(readlink -f "/sys/bus/iio/devices/$device") || fail "board_unplug: no $device"
     pdev=$(basename "$(dirname "$link")")
     driver=$(basename "$(readlink -f "/sys/bus/platform/devices/$pdev/driver")")
     KERNEL_UNPLUGGED[$device]=$pdev:$driver
@@ -112,14 +140,25 @@ board_unplug() {
 }
 
 # Binds them again in the order given: each takes the lowest free index.
+# "at INDEX" (one device) is checked: the kernel has no other way.
 board_plug() {
-  local device entry
+  local device entry at=
+  if [ "${2:-}" = at ]; then at=$3; set -- "$1"; fi
   for device in "$@"; do
     entry=${KERNEL_UNPLUGGED[$device]:-}
     [ -n "$entry" ] || fail "board_plug: $device was not unplugged"
     kernel_bind "${entry%%:*}" "${entry#*:}"
     unset "KERNEL_UNPLUGGED[$device]"
+    if [ -n "$at" ] && [ ! -e "/sys/devices/platform/${entry%%:*}/iio:device$at" ]; then
+      fail "board_plug: the kernel bound ${entry%%:*} at $(basename /sys/devices/platform/"${entry%%:*}"/iio:device*), not iio:device$at (the lowest free index)"
+    fi
   done
+  board_read_layout
+}
+
+board_move() {
+  board_unplug "$1"
+  board_plug "$1" at "$2"
 }
 
 # The timer stopped (0 Hz, as its driver takes it) with the buffer enabled,
@@ -127,10 +166,10 @@ board_plug() {
 board_adc() {
   case "$1" in
     stop)
-      KERNEL_TIMER_RATE=$(cat "$TRIGGER/sampling_frequency")
-      printf 0 >"$TRIGGER/sampling_frequency" ;;
+      KERNEL_TIMER_RATE=$(cat "${IIO[trigger_sampling_frequency]}")
+      printf 0 >"${IIO[trigger_sampling_frequency]}" ;;
     start)
-      printf '%s' "${KERNEL_TIMER_RATE:-1000}" >"$TRIGGER/sampling_frequency" ;;
+      printf '%s' "${KERNEL_TIMER_RATE:-1000}" >"${IIO[trigger_sampling_frequency]}" ;;
     *) fail "board_adc: stop or start, not $1" ;;
   esac
 }
@@ -170,10 +209,8 @@ board_stop() { return 0; }
 # the screenshot or the screen check takes seconds to start, and the app
 # draws its scene with llvmpipe on emulated processors. There
 # (KERNEL_SLOW_GUEST=1, set by scripts/kernel-test) the app draws with Qt
-# Quick's software scene graph (the suite's "software" variant), the library's
-# waits get KERNEL_TIME_SCALE times their time, and a page counts as
-# settled when two screenshots agree on the tab and the page shown: seconds
-# apart, a slide-in is long over, while a live chart has moved in between.
+# Quick's software scene graph (the suite's "software" variant) and the
+# library's waits get KERNEL_TIME_SCALE times their time.
 KERNEL_TIME_SCALE=${KERNEL_TIME_SCALE:-1}
 if [ "${KERNEL_SLOW_GUEST:-0}" = 1 ]; then
   [ "$KERNEL_TIME_SCALE" != 1 ] || KERNEL_TIME_SCALE=4
@@ -187,16 +224,6 @@ if [ "${KERNEL_SLOW_GUEST:-0}" = 1 ]; then
       [ "$SECONDS" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
       sleep 0.1
     done
-  }
-
-  harness_page_is() {
-    local name=$1 tab=$2 page=$3
-    shot "$name-before" 2>/dev/null || return 1
-    HARNESS_TAB=$(check tab "$E2E_WORK/$name-before.png") || true
-    HARNESS_PAGE=$(check page "$E2E_WORK/$name-before.png") || true
-    [ "$HARNESS_TAB" = "$tab" ] && [ "$HARNESS_PAGE" = "$page" ] || return 1
-    shot "$name" 2>/dev/null || return 1
-    [ "$(check tab "$E2E_WORK/$name.png")" = "$tab" ] && [ "$(check page "$E2E_WORK/$name.png")" = "$page" ]
   }
 
   wait_page() {

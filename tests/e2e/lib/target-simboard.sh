@@ -6,19 +6,22 @@
 # target (a real kernel in a virtual machine, say) supplies the same ones.
 #
 #   target_check                  exits 0 when the target can run here, else prints why
-#   target_layout                 sets the kernel paths and the start-up write order (below)
+#   target_layout                 sets the kernel paths (IIO[NAME]) and the app's writes (below)
 #   board_start [--slow-sensor] [iio-simboard options]
 #                                 brings the board up (raw reads at once unless --slow-sensor:
 #                                 then as long as the driver's, three output periods)
 #   board_gives_answers           true when the board answers as the kernel does (not plain files)
 #   board_front                   prints how it is shown: fuse or files
+#   board_read_layout             reads the running board's paths again (after a plug at an index)
 #   board_path KERNEL_PATH        prints where this shell reaches KERNEL_PATH of the board
 #   board_log                     prints the file holding the board's log (writes, answers, reads)
 #   board_unplug DEVICE...        unbinds the devices' drivers (iio:deviceN names)
-#   board_plug DEVICE...          binds them again
-#   board_fail ATTRIBUTE ERRNO    makes DEVICE/ATTRIBUTE fail its reads (e.g. EIO)
-#   board_return ATTRIBUTE BYTES  makes it read as BYTES (C escapes)
-#   board_heal ATTRIBUTE          gives it back its own answers
+#   board_plug DEVICE... [at INDEX]
+#                                 binds them again (and reads the layout again)
+#   board_move DEVICE INDEX       unbinds and binds DEVICE again as iio:deviceINDEX
+#   board_fail PATH ERRNO         makes the attribute at PATH (the app's path) fail (e.g. EIO)
+#   board_return PATH BYTES       makes it read as BYTES (C escapes)
+#   board_heal PATH               gives it back its own answers
 #   board_adc stop|start          stops or resumes the ADC's scans, its buffer left enabled
 #   board_tone BIN,AMPLITUDE      the ADC samples this tone from now on
 #   board_command TEXT            a raw command line (to check refusals)
@@ -26,31 +29,31 @@
 #                                 starts APP seeing the board at the kernel's paths (pid: SESSION_APP_PID)
 #   board_stop                    ends the board; its mounts are removed, its log stays
 
-# Where the app finds the board: the kernel's own paths.
+# Where the app finds the board's files: the kernel's own paths, as the
+# board tells them (iio-simboard --print-layout, NAME=PATH lines) in IIO
+# (IIO[adc_buffer_enable], IIO[accelerometer_x_raw], ...: the names are in
+# iio-simboard --help), with the devices' names for faults on command, and
+# what the app writes at start and per capture, as the log has it.
 # shellcheck disable=SC2034 # (read by the library and the scenario files)
+target_read_layout() {
+  local name value
+  declare -gA IIO=()
+  while IFS='=' read -r name value; do
+    [ -z "$name" ] || IIO[$name]=$value
+  done
+  ADC_DEVICE=${IIO[adc]##*/}
+  GYRO_DEVICE=${IIO[gyroscope]:-}
+  GYRO_DEVICE=${GYRO_DEVICE##*/}
+  ACCEL_DEVICE=${IIO[accelerometer]:-}
+  ACCEL_DEVICE=${ACCEL_DEVICE##*/}
+}
+
 target_layout() {
-  IIO_DEVICES=/sys/bus/iio/devices
-  ADC_DEVICE=iio:device0
-  GYRO_DEVICE=iio:device1
-  ACCEL_DEVICE=iio:device2
-  ADC=$IIO_DEVICES/$ADC_DEVICE
-  GYRO=$IIO_DEVICES/$GYRO_DEVICE
-  ACCEL=$IIO_DEVICES/$ACCEL_DEVICE
-  TRIGGER=$IIO_DEVICES/trigger0
-  ADC_CHARDEV=/dev/$ADC_DEVICE
-  # What a normal start writes, in order ("PATH "BYTES"", as the log has
-  # them), then each capture.
-  START_SEQUENCE=(
-    "$ADC/buffer/enable \"0\""
-    "$TRIGGER/sampling_frequency \"1000\""
-    "$ADC/scan_elements/in_voltage5_en \"1\""
-    "$ADC/trigger/current_trigger \"tim2_trgo\""
-    "$ADC/buffer/length \"256\""
-    "$ADC/buffer/watermark \"128\""
-    "$ADC/buffer/enable \"1\""
-    "$ACCEL/sampling_frequency \"416\""
-  )
-  CAPTURE_SEQUENCE=("$ADC/buffer/enable \"0\"" "$ADC/buffer/enable \"1\"")
+  local board=$E2E_TOOLS/iio-simboard
+  target_read_layout < <("$board" --print-layout)
+  [ -n "${IIO[adc]:-}" ] || fail "iio-simboard --print-layout named no ADC"
+  mapfile -t START_SEQUENCE < <("$board" --print-startup-writes)
+  mapfile -t CAPTURE_SEQUENCE < <("$board" --print-capture-writes)
 }
 
 # with-simboard says whether it can make its namespace here, and why not.
@@ -66,7 +69,13 @@ board_start() {
   local options=(--raw-read-ms 0)
   if [ "${1:-}" = --slow-sensor ]; then options=(); shift; fi
   E2E_BOARD_ROOT=$E2E_WORK/board
-  session_board "$E2E_BOARD_ROOT" "${options[@]}" "$@"
+  session_board "$E2E_BOARD_ROOT" "${options[@]}" "$@" || return 1
+  board_read_layout
+}
+
+# The running board's layout: its devices where they are now.
+board_read_layout() {
+  target_read_layout < <("$E2E_TOOLS/iio-simboard" --print-layout "$E2E_BOARD_ROOT")
 }
 
 board_front() { echo "$SESSION_BOARD_FRONT"; }
@@ -75,7 +84,8 @@ board_path() { echo "$E2E_BOARD_ROOT$1"; }
 board_log() { echo "$E2E_BOARD_ROOT.log"; }
 
 board_unplug() { session_control unplug "$@"; }
-board_plug() { session_control plug "$@"; }
+board_plug() { session_control plug "$@" && board_read_layout; }
+board_move() { session_control move "$1" "$2" && board_read_layout; }
 board_fail() { session_control fail "$1" "$2"; }
 board_return() { session_control return "$1" "$2"; }
 board_heal() { session_control heal "$1"; }

@@ -5,23 +5,24 @@
 # and no recovery while iio:device2 is gone, and the window answers; a new
 # start finds the accelerometer at its new index.
 board_start --accel-raw -6000,8000,0
+accel=$ACCEL
 app_start
 show_page 0
 wait_shot page1 "all three series drawn" lines
 board_unplug "$GYRO_DEVICE" "$ACCEL_DEVICE"
-for axis in x y z; do wait_stderr "^iio-dashboard: $ACCEL/in_accel_${axis}_raw: "; done
+for axis in x y z; do wait_stderr "^iio-dashboard: $accel/in_accel_${axis}_raw: "; done
 board_plug "$ACCEL_DEVICE"
-[ "$(cat "$GYRO/name")" = lsm6ds3_accel ] || fail "the accelerometer did not come back at $GYRO_DEVICE"
-echo "the accelerometer is now $GYRO_DEVICE"
+[ "$ACCEL_DEVICE" = iio:device1 ] || fail "the accelerometer came back at $ACCEL_DEVICE, not iio:device1"
+echo "the accelerometer, at ${accel##*/} before, is now $ACCEL_DEVICE"
 assert_responsive "$STALL_BOUND_MS" sleep 3
 app_alive
 cat "$(app_err)"
 for axis in x y z; do
-  f=$ACCEL/in_accel_${axis}_raw
-  assert_lines_about "$f" 1
+  assert_lines_about "$accel/in_accel_${axis}_raw" 1
 done
-grep -q "^iio-dashboard: $ACCEL/.*: works again$" "$(app_err)" &&
-  fail "a recovery of $ACCEL_DEVICE was told while it is gone"
+if grep -q "^iio-dashboard: $accel/.*: works again$" "$(app_err)"; then
+  fail "a recovery of ${accel##*/} was told while it is gone"
+fi
 session_stop_app
 app_start second
 show_page 0

@@ -5,29 +5,31 @@
 # iio:device0 is not an ADC, and the window answers. With the ADC bound
 # first again, at iio:device0, the spectrum comes back.
 board_start --tone 20,1000
+adc=$ADC chardev=$ADC_CHARDEV adc_device=$ADC_DEVICE gyro_device=$GYRO_DEVICE
 app_start
 show_page 2
 wait_shot page3-before "a peak at bin 20" peak 20
-board_unplug "$ADC_DEVICE" "$GYRO_DEVICE"
-board_plug "$GYRO_DEVICE" "$ADC_DEVICE"
-[ "$(cat "$ADC/name")" = lsm6ds3_gyro ] || fail "the gyroscope did not take $ADC_DEVICE"
-echo "the ADC is now $(grep -l adc /sys/bus/iio/devices/iio:device*/name | xargs dirname | xargs basename)"
-wait_stderr "^iio-dashboard: ($ADC_CHARDEV|$ADC/buffer/enable): "
+board_unplug "$adc_device" "$gyro_device"
+board_plug "$gyro_device" "$adc_device"
+[ "$GYRO_DEVICE" = "$adc_device" ] || fail "the gyroscope did not take $adc_device (it is at $GYRO_DEVICE)"
+echo "the gyroscope is now $GYRO_DEVICE, the ADC $ADC_DEVICE"
+wait_stderr "^iio-dashboard: ($chardev|$adc/buffer/enable): "
 assert_responsive "$STALL_BOUND_MS" sleep 4.5
 app_alive
 cat "$(app_err)"
-for f in "$ADC_CHARDEV" "$ADC/buffer/enable"; do
+for f in "$chardev" "$adc/buffer/enable"; do
   n=$(lines_about "$f")
   [ "$n" -le 1 ] || fail "$f: $n lines while the ADC is away, expected one report at most"
 done
-grep -q ': works again$' "$(app_err)" && fail "a recovery was told while $ADC_DEVICE is the gyroscope"
-# Unplugged by their present indexes (the gyroscope 0, the ADC 1), and the
-# ADC (the one at 1) bound first: back at iio:device0, the gyroscope at 1.
+if grep -q ': works again$' "$(app_err)"; then
+  fail "a recovery was told while $adc_device is the gyroscope"
+fi
+# The ADC bound first: back at iio:device0, the gyroscope after it.
 board_unplug "$ADC_DEVICE" "$GYRO_DEVICE"
-board_plug "$GYRO_DEVICE" "$ADC_DEVICE"
-[ "$(cat "$ADC/name")" = "48003000.adc:adc@0" ] || fail "the ADC did not come back at $ADC_DEVICE"
+board_plug "$ADC_DEVICE" "$GYRO_DEVICE"
+[ "$ADC_DEVICE" = "$adc_device" ] || fail "the ADC did not come back at $adc_device (it is at $ADC_DEVICE)"
 board_tone 40,1000
 show_page 2
-wait_shot page3 "a peak at bin 40: frames again with the ADC back at $ADC_DEVICE" peak 40
+wait_shot page3 "a peak at bin 40: frames again with the ADC back at $adc_device" peak 40
 app_alive
 cat "$(app_err)"

@@ -7,7 +7,7 @@
 # lowest rate, 12.5 Hz (three periods: 240 ms). The click bound is the
 # simulated board's 3000 ms, times the target's time scale on a guest
 # without KVM.
-polls() { grep -c "^read $ACCEL/in_accel_z_raw " "$(board_log)" || true; }
+polls() { grep -c -F "read ${IIO[accelerometer_z_raw]} " "$(board_log)" || true; }
 polls_reach() { [ "$(polls)" -ge "$1" ]; }
 twelve_polls() { wait_until 90 "twelve polls of the raw files" polls_reach $(($(polls) + 12)); }
 
@@ -16,7 +16,8 @@ measure() {
   wait_until 30 "a first poll of the raw files" polls_reach 1
   assert_responsive $((3000 * KERNEL_TIME_SCALE)) twelve_polls
   app_alive
-  stall=$(awk -f "$E2E_REPO/tests/e2e/lib/poll-stall.awk" "$(board_log)")
+  stall=$(awk -v x="${IIO[accelerometer_x_raw]}" -v z="${IIO[accelerometer_z_raw]}" \
+    -f "$E2E_REPO/tests/e2e/lib/poll-stall.awk" "$(board_log)")
   [ -n "$stall" ] || fail "$label: no poll of the three raw files was seen"
   echo "$label: GUI-thread stall per poll (the app's raw reads on the kernel): $stall"
   worst=$(sed -n 's/.*longest \([0-9]*\).*/\1/p' <<<"$stall")

@@ -6,7 +6,7 @@ source "$E2E_REPO/tests/e2e/lib/adc-outage.sh"
 
 unplug_adc() {
   board_unplug "$ADC_DEVICE"
-  wait_stderr "^iio-dashboard: ($ADC_CHARDEV|$ADC/buffer/enable): "
+  wait_stderr "^iio-dashboard: (${IIO[adc_device]}|${IIO[adc_buffer_enable]}): "
   # Two capture periods (1500 ms) with the ADC gone: its files have gone
   # too, so no write reaches the board's log to wait on.
   sleep 3
@@ -15,7 +15,7 @@ unplug_adc() {
 }
 adc_outage unplug_adc
 
-for f in "$ADC_CHARDEV" "$ADC/buffer/enable"; do
+for f in "${IIO[adc_device]}" "${IIO[adc_buffer_enable]}"; do
   n=$(lines_about "$f")
   if [ "$n" -gt 2 ] || { [ "$n" != 0 ] && ! grep -F "$f: " "$(app_err)" | tail -n1 | grep -q ': works again$'; }; then
     fail "$f: expected at most one failure line, then \"works again\" ($n lines)"

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every page shown, then SIGTERM as systemd stops the kiosk: the event loop
 # ends and the app exits 0, with nothing on stderr but its own reports.
-# e2e-variant: software
+# e2e-variant: software QT_QUICK_BACKEND=software
 board_start
 app_start
 for tab in 1 2 0; do show_page "$tab"; done

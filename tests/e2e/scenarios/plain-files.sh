@@ -9,4 +9,4 @@ echo "$notice"
 app_start
 show_held_pages
 stop_all
-assert_written "$ADC/trigger/current_trigger" tim2_trgo
+assert_written "${IIO[adc_current_trigger]}" tim2_trgo

@@ -9,8 +9,11 @@ wait_writes $((${#START_SEQUENCE[@]} + ${#CAPTURE_SEQUENCE[@]}))
 wait_until 10 "a capture's last write" last_write_is "${CAPTURE_SEQUENCE[-1]}"
 app_alive
 app_stop_with KILL
-[ "$(cat "$(board_path "$ADC/buffer/enable")")" = 1 ] || fail "the first instance did not leave the buffer enabled"
+[ "$(cat "$(board_file adc_buffer_enable)")" = 1 ] || fail "the first instance did not leave the buffer enabled"
 first=$(grep -c '^write ' "$(board_log)")
+# The second instance finds the abandoned buffer full.
+buffer_full() { [ "$(cat "$(board_file adc_buffer_data_available)")" = "$(cat "$(board_file adc_buffer_length)")" ]; }
+wait_until 10 "the abandoned buffer to fill up" buffer_full
 
 app_start second
 wait_writes $((first + ${#START_SEQUENCE[@]} + 2 * ${#CAPTURE_SEQUENCE[@]}))

@@ -5,17 +5,17 @@
 uid=65534 gid=${E2E_KIOSK_GID:-4321}
 board_start --group "$gid" "${HELD_BOARD[@]}"
 needs_answers
-for f in "$ADC/buffer/enable" "$ADC/buffer/length" "$ADC/buffer/watermark" "$ADC/trigger/current_trigger" \
-         "$ADC/scan_elements/in_voltage5_en" "$TRIGGER/sampling_frequency" "$ACCEL/sampling_frequency"; do
-  assert_mode "$(board_path "$f")" "664 0 $gid"
+for f in adc_buffer_enable adc_buffer_length adc_buffer_watermark adc_current_trigger adc_scan_enable \
+         trigger_sampling_frequency accelerometer_sampling_frequency; do
+  assert_mode "$(board_file $f)" "664 0 $gid"
 done
-for f in "$GYRO/sampling_frequency" "$ACCEL/in_accel_x_raw"; do assert_mode "$(board_path "$f")" "644 0 0"; done
-assert_mode "$(board_path "$ADC/name")" "444 0 0"
-assert_mode "$(board_path "$ADC_CHARDEV")" "660 0 $gid"
+for f in gyroscope_sampling_frequency accelerometer_x_raw; do assert_mode "$(board_file $f)" "644 0 0"; done
+assert_mode "$(board_file adc_name)" "444 0 0"
+assert_mode "$(board_file adc_device)" "660 0 $gid"
 
 # Outside the group, the same user is refused.
 # shellcheck disable=SC2016 # (the inner shell expands $1)
-if setpriv --reuid=$uid --regid=$uid --clear-groups sh -c 'printf 0 >"$1"' sh "$(board_path "$ADC/buffer/enable")" 2>/dev/null; then
+if setpriv --reuid=$uid --regid=$uid --clear-groups sh -c 'printf 0 >"$1"' sh "$(board_file adc_buffer_enable)" 2>/dev/null; then
   fail "a user outside the group could write buffer/enable"
 fi
 
