@@ -121,7 +121,8 @@ QByteArray errnoName(long error)
     static const std::map<long, const char *> names
         = {{EBUSY, "EBUSY"},   {EINVAL, "EINVAL"}, {ENODEV, "ENODEV"}, {ENOENT, "ENOENT"},
            {EACCES, "EACCES"}, {EPERM, "EPERM"},   {EAGAIN, "EAGAIN"}, {EINTR, "EINTR"},
-           {EIO, "EIO"},       {EISDIR, "EISDIR"}, {EBADF, "EBADF"},   {ETIMEDOUT, "ETIMEDOUT"}};
+           {EIO, "EIO"},       {EISDIR, "EISDIR"}, {EBADF, "EBADF"},   {ETIMEDOUT, "ETIMEDOUT"},
+           {ERANGE, "ERANGE"}};
     const auto found = names.find(error);
     return found != names.end() ? QByteArray(found->second) : "errno " + QByteArray::number(qlonglong(error));
 }
@@ -384,7 +385,7 @@ void TestBoardModel::attributes_data()
     QTest::newRow("watermark above 256") << "" << configured << wr(watermark, "257", "EINVAL");
     QTest::newRow("watermark lowered with the length")
         << "" << configured + Steps{wr(length, "16")} << rd(watermark, "16\n");
-    QTest::newRow("unknown trigger selects none") << "" << Steps{wr(trigger, "tim3_trgo")} << rd(trigger, "\n");
+    QTest::newRow("unknown trigger selects none") << "" << Steps{wr(trigger, "tim3_trgo")} << rd(trigger, "");
     QTest::newRow("trigger by name") << "" << triggerOnly << rd(trigger, "tim2_trgo\n");
     QTest::newRow("sensor rate rounded up") << "" << Steps{wr(QLatin1String(accel) + "sampling_frequency", "105")}
                                             << rd(QLatin1String(accel) + "sampling_frequency", "208\n");
@@ -392,7 +393,8 @@ void TestBoardModel::attributes_data()
                                             << rd(QLatin1String(accel) + "sampling_frequency", "13\n");
     QTest::newRow("sensor rate above the highest")
         << "" << fresh << wr(QLatin1String(accel) + "sampling_frequency", "417", "EINVAL");
-    QTest::newRow("sensor rate 0") << "" << fresh << wr(QLatin1String(accel) + "sampling_frequency", "0", "EINVAL");
+    QTest::newRow("sensor rate 0 is the lowest") << "" << Steps{wr(QLatin1String(accel) + "sampling_frequency", "0")}
+                                                 << rd(QLatin1String(accel) + "sampling_frequency", "13\n");
     QTest::newRow("raw value takes no write")
         << "" << fresh << wr(QLatin1String(accel) + "in_accel_x_raw", "5", "EINVAL");
     QTest::newRow("held raw value") << "" << fresh << rd(QLatin1String(accel) + "in_accel_y_raw", "-2\n");
@@ -405,6 +407,7 @@ void TestBoardModel::attributes_data()
         << "" << fresh << Step{Op::ReadAt, adcFile("name"), "9", "adc:adc@0\n"};
     QTest::newRow("past the text: end of file") << "" << fresh << Step{Op::ReadAt, adcFile("name"), "40", ""};
     QTest::newRow("data available: none yet") << "" << fresh << rd(adcFile("buffer/data_available"), "0\n");
+    QTest::newRow("an input buffer") << "" << fresh << rd(adcFile("buffer/direction"), "in\n");
     QTest::newRow("no accelerometer") << "noaccel" << fresh << lookup(accelDir, "ENOENT");
 }
 
@@ -423,7 +426,14 @@ void TestBoardModel::kernelParsing_data()
     QTest::newRow("length: two newlines") << "" << fresh << wr(length, "8\n\n", "EINVAL");
     QTest::newRow("length: a space") << "" << fresh << wr(length, " 8", "EINVAL");
     QTest::newRow("length: negative") << "" << fresh << wr(length, "-1", "EINVAL");
-    QTest::newRow("length: above 32 bits") << "" << fresh << wr(length, "4294967296", "EINVAL");
+    QTest::newRow("length: above 32 bits") << "" << fresh << wr(length, "4294967296", "ERANGE");
+    QTest::newRow("length: twenty digits") << "" << fresh << wr(length, "99999999999999999999", "ERANGE");
+    QTest::newRow("length: leading zeros") << "" << Steps{wr(length, "000000000000016")} << rd(length, "16\n");
+    QTest::newRow("watermark: above 32 bits") << "" << fresh << wr(adcFile("buffer/watermark"), "4294967296", "ERANGE");
+    QTest::newRow("length above INT_MAX reads as a signed int")
+        << "" << Steps{wr(length, "4294967295")} << rd(length, "-1\n");
+    QTest::newRow("enable: a kfifo too large for its bytes")
+        << "" << configured + Steps{wr(length, "1073741825")} << wr(enable, "1", "EINVAL");
     QTest::newRow("length 0 reads as 2") << "" << Steps{wr(length, "0")} << rd(length, "2\n");
     QTest::newRow("length 1 reads as 2") << "" << Steps{wr(length, "1")} << rd(length, "2\n");
     QTest::newRow("length 100 reads as written") << "" << Steps{wr(length, "100")} << rd(length, "100\n");
@@ -556,7 +566,7 @@ void TestBoardModel::unplug_data()
         << rd(adcFile("buffer/enable"), "0\n");
     QTest::newRow("trigger unplugged: none selected")
         << "" << configured + Steps{cmd("unplug trigger0"), cmd("plug trigger0")}
-        << rd(adcFile("trigger/current_trigger"), "\n");
+        << rd(adcFile("trigger/current_trigger"), "");
 }
 
 void TestBoardModel::commands_data()
@@ -588,6 +598,14 @@ void TestBoardModel::commands_data()
     QTest::newRow("the ADC back at another index, its device with it")
         << "" << Steps{cmd("unplug iio:device0 iio:device2"), cmd("plug lsm6ds3_accel"), cmd("plug 48003000.adc:adc@0")}
         << lookup("dev/iio:device2", "buffer 600 0");
+    QTest::newRow("the ADC back elsewhere while its old device is held open")
+        << "" << Steps{{Op::Keep, QLatin1String(device), "r", "ok"}, cmd("unplug iio:device0"),
+                       cmd("plug 48003000.adc:adc@0")}
+        << rd("iio:device3/name", "48003000.adc:adc@0\n");
+    QTest::newRow("a raw file held open keeps no index")
+        << "" << Steps{{Op::Keep, "iio:device2/in_accel_x_raw", "r", "ok"}, cmd("unplug iio:device2"),
+                       cmd("plug lsm6ds3_accel")}
+        << rd("iio:device2/name", "lsm6ds3_accel\n");
     QTest::newRow("plug at a given index")
         << "" << Steps{cmd("unplug iio:device2"), cmd("plug iio:device2 at iio:device4")}
         << rd("iio:device4/name", "lsm6ds3_accel\n");

@@ -60,7 +60,8 @@ Device adc()
              file("buffer/watermark", "1\n", Role::BufferWatermark, "buffer_watermark"),
              file("buffer/length", "2\n", Role::BufferLength, "buffer_length"),
              file("buffer/enable", "0\n", Role::BufferEnable, "buffer_enable"),
-             file("buffer/data_available", "0\n", Role::DataAvailable, "buffer_data_available")},
+             file("buffer/data_available", "0\n", Role::DataAvailable, "buffer_data_available"),
+             file("buffer/direction", "in\n", Role::Fixed, "buffer_direction")},
             QStringLiteral("adc")};
 }
 

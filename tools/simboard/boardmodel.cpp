@@ -93,6 +93,7 @@ std::string errnoName(int error)
     case EAGAIN: return "EAGAIN";
     case ETIMEDOUT: return "ETIMEDOUT";
     case ENXIO: return "ENXIO";
+    case ERANGE: return "ERANGE";
     default: return "errno " + std::to_string(error);
     }
 }
@@ -143,20 +144,24 @@ bool parseBool(const std::string &text, bool *value)
 }
 
 // The kernel's kstrtouint(s, 10): digits, an optional leading '+', one
-// trailing newline at most.
-bool parseUnsigned(std::string text, unsigned *value)
+// trailing newline at most; 0, -EINVAL, or -ERANGE for a number above
+// UINT_MAX.
+int parseUnsigned(std::string text, unsigned *value)
 {
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     if (!text.empty() && text[0] == '+')
         text.erase(0, 1);
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return -EINVAL;
+    text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+    if (text.size() > 10)
+        return -ERANGE;
     const unsigned long long parsed = std::strtoull(text.c_str(), nullptr, 10);
     if (parsed > 0xffffffffULL)
-        return false;
+        return -ERANGE;
     *value = unsigned(parsed);
-    return true;
+    return 0;
 }
 
 // A fixed-point number as iio_str_to_fixpoint() takes it: digits, an
@@ -536,9 +541,11 @@ long BoardModel::show(const Handle &handle, std::string *shown)
         *shown = number(adcSample(device.sampleIndex, std::max(devices[size_t(trigger)].rate, 1)));
         break;
     case Role::ScanEnable: *shown = number(device.channel); break;
-    case Role::CurrentTrigger: *shown = device.trigger + "\n"; break;
+    // No trigger reads as nothing at all, not an empty line.
+    case Role::CurrentTrigger: *shown = device.trigger.empty() ? "" : device.trigger + "\n"; break;
     case Role::BufferWatermark: *shown = number(device.watermark); break;
-    case Role::BufferLength: *shown = number(device.length); break;
+    // The IIO core prints the length as a signed int ("%d").
+    case Role::BufferLength: *shown = number(int32_t(device.length)); break;
     case Role::BufferEnable: *shown = number(device.enabled); break;
     case Role::DataAvailable:
         queueScans(device, Clock::now());
@@ -621,7 +628,7 @@ long BoardModel::store(const Handle &handle, const std::string &bytes)
 int BoardModel::storeSensorRate(Device &device, const std::string &value)
 {
     double asked = 0;
-    if (!parseFixed(value, &asked) || asked <= 0)
+    if (!parseFixed(value, &asked))
         return -EINVAL;
     for (const int rate : sensorRates) {
         // The lowest, shown as 13, is 12.5 Hz.
@@ -636,8 +643,8 @@ int BoardModel::storeSensorRate(Device &device, const std::string &value)
 int BoardModel::storeTriggerRate(Device &device, const std::string &value)
 {
     unsigned rate = 0;
-    if (!parseUnsigned(value, &rate))
-        return -EINVAL;
+    if (const int error = parseUnsigned(value, &rate))
+        return error;
     queueScans(devices[size_t(adc)], Clock::now());
     if (int(rate) != device.rate)
         report("adc sampling at " + std::to_string(rate) + " Hz");
@@ -670,7 +677,9 @@ int BoardModel::storeCurrentTrigger(Device &device, const std::string &value)
 int BoardModel::storeWatermark(Device &device, const std::string &value)
 {
     unsigned scans = 0;
-    if (!parseUnsigned(value, &scans) || scans == 0 || scans > device.length)
+    if (const int error = parseUnsigned(value, &scans))
+        return error;
+    if (scans == 0 || scans > device.length)
         return -EINVAL;
     if (device.enabled)
         return -EBUSY;
@@ -683,8 +692,8 @@ int BoardModel::storeWatermark(Device &device, const std::string &value)
 int BoardModel::storeLength(Device &device, const std::string &value)
 {
     unsigned scans = 0;
-    if (!parseUnsigned(value, &scans))
-        return -EINVAL;
+    if (const int error = parseUnsigned(value, &scans))
+        return error;
     if (scans == device.length)
         return 0;
     if (device.enabled)
@@ -703,6 +712,9 @@ int BoardModel::storeEnable(Device &device, const std::string &value)
     if (on == device.enabled)
         return 0;
     if (on && (!device.channel || device.trigger.empty()))
+        return -EINVAL;
+    // The kfifo refuses a room whose bytes would not fit in an unsigned int.
+    if (on && kfifoScans(device.length) > int64_t(0xffffffffU / 2))
         return -EINVAL;
     queueScans(device, Clock::now());
     if (on) {
@@ -896,12 +908,19 @@ BoardModel::Device *BoardModel::deviceNamed(const std::string &name)
     return nullptr;
 }
 
-// Whether a present device other than `except` has "<prefix>N".
+// Whether a present device other than `except` has "<prefix>N", or a gone
+// one still holds it: the IIO core frees a device's index only with its last
+// reference, which a descriptor kept open on its character device holds.
 bool BoardModel::taken(const std::string &prefix, int index, const Device *except) const
 {
+    const std::string heldOpen = "dev/" + prefix + std::to_string(index);
     return std::any_of(devices.begin(), devices.end(), [&](const Device &device) {
-        return &device != except && device.present && device.prefix == prefix && device.index == index;
-    });
+               return &device != except && device.present && device.prefix == prefix && device.index == index;
+           })
+           || std::any_of(handles.begin(), handles.end(), [&](const auto &entry) {
+                  return entry.second.node.kind == Kind::Buffer && entry.second.path == heldOpen
+                         && gone(entry.second);
+              });
 }
 
 // The lowest index no present device has, as the kernel gives them.
