@@ -1,0 +1,19 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The three pages on the framebuffer platforms' screen code with the software
+# scene graph, no X anywhere: Qt's vnc platform, which draws as linuxfb does,
+# with the board's linuxfb settings (the panel's size in millimetres, the
+# software scene graph). Each page is picked by a click on its tab sent as a
+# VNC pointer event and checked from the pixels read back through VNC; the
+# app's stderr holds nothing but its own reports.
+# e2e-display: none
+# shellcheck source=tests/e2e/lib/vnc.sh
+source "$E2E_REPO/tests/e2e/lib/vnc.sh"
+vnc_platform mmsize=339x191 QT_QUICK_BACKEND=software
+board_start "${HELD_BOARD[@]}"
+app_start
+show_held_pages
+app_alive
+app_stop_with TERM
+[ "$APP_STATUS" = 0 ] || fail "SIGTERM: the app ended with status $APP_STATUS, not 0"
+stop_all
+assert_stderr_only '^iio-dashboard: |^QVncServer created on port [0-9]+$'
