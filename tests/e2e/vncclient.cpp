@@ -189,26 +189,26 @@ Session handshake(Connection &c)
     Session s;
     s.width = c.u16();
     s.height = c.u16();
-    c.skip(16); // the server's pixel format: replaced by ours below
+    c.skip(16);      // the server's pixel format: replaced by ours below
     c.skip(c.u32()); // the desktop's name
 
     std::vector<uint8_t> format{0, 0, 0, 0}; // SetPixelFormat, padding
-    format.push_back(32); // bits per pixel
-    format.push_back(24); // depth
-    format.push_back(0); // little-endian
-    format.push_back(1); // true colour
+    format.push_back(32);                    // bits per pixel
+    format.push_back(24);                    // depth
+    format.push_back(0);                     // little-endian
+    format.push_back(1);                     // true colour
     put16(format, 255);
     put16(format, 255);
     put16(format, 255);
     format.push_back(16); // red shift
-    format.push_back(8); // green shift
-    format.push_back(0); // blue shift
+    format.push_back(8);  // green shift
+    format.push_back(0);  // blue shift
     format.insert(format.end(), {0, 0, 0});
     c.write(format);
 
     std::vector<uint8_t> encodings{2, 0};
     put16(encodings, 2);
-    put32(encodings, 0); // raw
+    put32(encodings, 0);              // raw
     put32(encodings, uint32_t(-239)); // the cursor, apart from the screen
     c.write(encodings);
     return s;

@@ -39,6 +39,7 @@ vnc_platform() {
   # Without X the runtime folder is no display's: the app's own, as the
   # board's session gives it.
   runtime_dir "$E2E_WORK/runtime"
+  # shellcheck disable=SC2034 # (app_start runs it)
   E2E_APP_COMMAND=(env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY
     "QT_QPA_PLATFORM=vnc:size=1280x720:port=$VNC_PORT$options" "$@" "$E2E_APP")
 }
@@ -51,6 +52,7 @@ session_window() {
   SESSION_WINDOW=
   for _ in $(seq 300); do
     if vnc size "$VNC_PORT" >/dev/null 2>&1; then
+      # shellcheck disable=SC2034 # (session.sh's: set once the window is up)
       SESSION_WINDOW=vnc:$VNC_PORT
       return 0
     fi

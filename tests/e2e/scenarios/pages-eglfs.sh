@@ -9,6 +9,7 @@
 # of 2). The app's stderr holds nothing but its own reports and Qt's one line
 # on a software rasterizer, which the test's Mesa (llvmpipe) is and a board's
 # GPU is not.
+# shellcheck disable=SC2034 # (app_start runs it)
 E2E_APP_COMMAND=(env QT_QPA_PLATFORM=eglfs QT_QPA_EGLFS_INTEGRATION=eglfs_x11
   QT_QPA_EGLFS_PHYSICAL_WIDTH=154 QT_QPA_EGLFS_PHYSICAL_HEIGHT=86 QT_QPA_EGLFS_HIDECURSOR=1 "$E2E_APP")
 # eglfs names its window after itself (_NET_WM_NAME only, which xwininfo
