@@ -5,8 +5,8 @@
 # harness grabs. eglfs reads its input from the board's input devices
 # (evdev, libinput), not from X: a click on the window reaches nothing, so
 # only the page it starts on is checked. Its window fills the display
-# (1280x800), scaled by the panel's density (154x86 mm: a device pixel ratio
-# of 2). The app's stderr holds nothing but its own reports and Qt's one line
+# (1280x800), on Qt 5 scaled by the panel's density (154x86 mm: a device
+# pixel ratio of 2), on Qt 6 not. The app's stderr holds nothing but its own reports and Qt's one line
 # on a software rasterizer, which the test's Mesa (llvmpipe) is and a board's
 # GPU is not.
 # shellcheck disable=SC2034 # (app_start runs it)

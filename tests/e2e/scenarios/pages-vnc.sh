@@ -7,9 +7,10 @@
 # reports and the vnc platform's one line naming its port (linuxfb has no
 # port to name).
 # The screen's size in millimetres makes it 96 dpi, as the X display of the
-# other scenarios, whose geometry the checks share. A 1280x720 screen of
-# 154x86 mm (211 dpi) gets a device pixel ratio of 2: the 1280x720 window is
-# then twice the screen's size and only its top left quarter is shown.
+# other scenarios, whose geometry the checks share. On Qt 5 a 1280x720 screen
+# of 154x86 mm (211 dpi) gets a device pixel ratio of 2: the 1280x720 window
+# is then twice the screen's size and only its top left quarter is shown (Qt
+# 6 keeps a ratio of 1 there).
 # e2e-display: none
 # shellcheck source=tests/e2e/lib/vnc.sh
 source "$E2E_REPO/tests/e2e/lib/vnc.sh"
