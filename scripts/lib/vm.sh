@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # The virtual machine of the real-kernel stage (scripts/kernel-test): Debian's
 # kernel in qemu, a busybox initramfs, the host's root shared read-only.
 # Source it (bash).
@@ -109,6 +110,7 @@ vm_accel() {
 vm_run() {
   local share=$1 initramfs=$2 log=$3; shift 3
   [ "${1:-}" = -- ] && shift
+  # shellcheck disable=SC2054  # one qemu argument, its commas qemu's own
   local root release cpus accel=(-accel tcg,thread=multi)
   root=$(vm_kernel_root) && release=$(vm_kernel_release) || return 1
   cpus=${VM_CPUS:-$(nproc)}; [ "$cpus" -gt 8 ] && cpus=8
@@ -123,6 +125,7 @@ vm_run() {
     echo "VM_INSMOD=$(vm_quote "${VM_INSMOD:-}")"
   } >"$share/.vm/env"
   {
+    # shellcheck disable=SC2016  # expanded by the guest's shell, not here
     echo 'mkdir -p "$HOME"'
     local v
     for v in IIO_TESTS_NO_SKIP QT_MAJOR_VERSION ${VM_PASS_ENV:-}; do

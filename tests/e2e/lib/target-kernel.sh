@@ -38,6 +38,7 @@ target_layout() {
 # IIO as the layout has it, with each device's folder (and /dev node) where
 # the kernel has that device now; a device that is away keeps its last one.
 declare -gA KERNEL_NOW=()
+# shellcheck disable=SC2034  # the short names are read by the kernel's scenario files
 board_read_layout() {
   local role dir line name value
   for role in "${!KERNEL_NAMES[@]}"; do

@@ -5,6 +5,7 @@
 # and no recovery while iio:device2 is gone, and the window answers; a new
 # start finds the accelerometer at its new index.
 board_start --accel-raw -6000,8000,0
+# shellcheck disable=SC2153  # set by the kernel target's board_read_layout
 accel=$ACCEL
 app_start
 show_page 0

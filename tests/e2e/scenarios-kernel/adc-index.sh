@@ -5,6 +5,7 @@
 # iio:device0 is not an ADC, and the window answers. With the ADC bound
 # first again, at iio:device0, the spectrum comes back.
 board_start --tone 20,1000
+# shellcheck disable=SC2153  # set by the kernel target's board_read_layout
 adc=$ADC chardev=$ADC_CHARDEV adc_device=$ADC_DEVICE gyro_device=$GYRO_DEVICE
 app_start
 show_page 2
