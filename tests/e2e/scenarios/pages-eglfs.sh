@@ -5,13 +5,15 @@
 # harness grabs. eglfs reads its input from the board's input devices
 # (evdev, libinput), not from X: a click on the window reaches nothing, so
 # only the page it starts on is checked. Its window fills the display
-# (1280x800), on Qt 5 scaled by the panel's density (154x86 mm: a device
-# pixel ratio of 2), on Qt 6 not. The app's stderr holds nothing but its own reports and Qt's one line
-# on a software rasterizer, which the test's Mesa (llvmpipe) is and a board's
-# GPU is not.
+# (1280x800) at a device pixel ratio of 1 on Qt 5 and Qt 6: the panel's size
+# (154x86 mm) would make Qt 5 draw at a ratio of 2 without the board's
+# QT_FONT_DPI=96. The app's stderr holds nothing but its own reports and
+# Qt's one line on a software rasterizer, which the test's Mesa (llvmpipe) is
+# and a board's GPU is not.
 # shellcheck disable=SC2034 # (app_start runs it)
 E2E_APP_COMMAND=(env QT_QPA_PLATFORM=eglfs QT_QPA_EGLFS_INTEGRATION=eglfs_x11
-  QT_QPA_EGLFS_PHYSICAL_WIDTH=154 QT_QPA_EGLFS_PHYSICAL_HEIGHT=86 QT_QPA_EGLFS_HIDECURSOR=1 "$E2E_APP")
+  QT_QPA_EGLFS_PHYSICAL_WIDTH=154 QT_QPA_EGLFS_PHYSICAL_HEIGHT=86 QT_QPA_EGLFS_HIDECURSOR=1
+  QT_FONT_DPI=96 "$E2E_APP")
 # eglfs names its window after itself (_NET_WM_NAME only, which xwininfo
 # reads) and sets no class.
 session_window() {

@@ -6,15 +6,16 @@
 # the pixels read back through VNC; the app's stderr holds nothing but its own
 # reports and the vnc platform's one line naming its port (linuxfb has no
 # port to name).
-# The screen's size in millimetres makes it 96 dpi, as the X display of the
-# other scenarios, whose geometry the checks share. On Qt 5 a 1280x720 screen
-# of 154x86 mm (211 dpi) gets a device pixel ratio of 2: the 1280x720 window
-# is then twice the screen's size and only its top left quarter is shown (Qt
-# 6 keeps a ratio of 1 there).
+# The screen has the board's panel size in millimetres (154x86 mm, 211 dpi)
+# and the board's QT_FONT_DPI=96: without it Qt 5 derives a device pixel
+# ratio of 2 from that density, the 1280x720 window is twice the screen's
+# size and only its top left quarter is shown. With it the window fills the
+# screen at a ratio of 1 on Qt 5 and Qt 6, with the X display's 96 dpi, as in
+# the other scenarios, whose geometry the checks share.
 # e2e-display: none
 # shellcheck source=tests/e2e/lib/vnc.sh
 source "$E2E_REPO/tests/e2e/lib/vnc.sh"
-vnc_platform mmsize=339x191 QT_QUICK_BACKEND=software
+vnc_platform mmsize=154x86 QT_FONT_DPI=96 QT_QUICK_BACKEND=software
 board_start "${HELD_BOARD[@]}"
 app_start
 show_held_pages
