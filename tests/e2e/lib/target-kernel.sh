@@ -210,11 +210,15 @@ board_stop() { return 0; }
 # draws its scene with llvmpipe on emulated processors. There
 # (KERNEL_SLOW_GUEST=1, set by scripts/kernel-test) the app draws with Qt
 # Quick's software scene graph (the suite's "software" variant) and the
-# library's waits get KERNEL_TIME_SCALE times their time.
+# library's waits and its click bound get KERNEL_TIME_SCALE times their time.
 KERNEL_TIME_SCALE=${KERNEL_TIME_SCALE:-1}
 if [ "${KERNEL_SLOW_GUEST:-0}" = 1 ]; then
   [ "$KERNEL_TIME_SCALE" != 1 ] || KERNEL_TIME_SCALE=4
   export QT_QUICK_BACKEND=${QT_QUICK_BACKEND:-software}
+  # A click's answer bound, there to tell a window that waits on the ADC
+  # without end from one that answers: on 2 emulated processors a frame
+  # alone can take a second.
+  STALL_BOUND_MS=$((STALL_BOUND_MS * KERNEL_TIME_SCALE))
 
   wait_until() {
     local seconds=$(($1 * KERNEL_TIME_SCALE)) what=$2 deadline
