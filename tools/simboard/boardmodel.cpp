@@ -394,21 +394,31 @@ bool BoardModel::permitted(const Node &node, int flags, const Credentials &who) 
 
 int BoardModel::open(const std::string &path, int flags, const Credentials &who, uint64_t *handle)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     const auto found = nodes.find(path);
     if (found == nodes.end())
         return -ENOENT;
-    const Node &node = found->second;
+    // A copy: the wait below lets go of the lock, and an unplug meanwhile
+    // takes the device's nodes away.
+    const Node node = found->second;
     if (node.kind == Kind::Directory)
         return -EISDIR;
     if (!permitted(node, flags, who))
         return -EACCES;
     if (node.kind == Kind::Buffer) {
-        // One user at a time, as the IIO core allows.
-        for (const auto &[id, other] : handles) {
-            if (other.node.kind == Kind::Buffer && !gone(other))
-                return -EBUSY;
-        }
+        // One user at a time, as the IIO core allows. A close() returns
+        // before FUSE tells the board of it: a holder that is closing gets a
+        // moment to go, so that a close and an open in a row succeed as they
+        // do on the kernel, where the release is part of the close.
+        const auto held = [this] {
+            for (const auto &[id, other] : handles) {
+                if (other.node.kind == Kind::Buffer && !gone(other))
+                    return true;
+            }
+            return false;
+        };
+        if (held() && !released.wait_for(lock, std::chrono::milliseconds(200), [&] { return !held(); }))
+            return -EBUSY;
     }
     const int generation = node.device >= 0 ? devices[node.device].generation : 0;
     *handle = nextHandle++;
@@ -420,6 +430,7 @@ void BoardModel::release(uint64_t handle)
 {
     std::lock_guard<std::mutex> lock(mutex);
     handles.erase(handle);
+    released.notify_all();
 }
 
 bool BoardModel::gone(const Handle &handle) const

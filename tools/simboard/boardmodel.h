@@ -237,6 +237,7 @@ private:
     Reporter reporter;
     std::mutex mutex;
     std::condition_variable scansQueued;
+    std::condition_variable released;
     std::vector<Device> devices;
     int adc = -1, trigger = -1;
     std::vector<int> sensorRates; // the sensors' output data rates, ascending
