@@ -796,6 +796,12 @@ int probe()
     struct sigaction action = {};
     action.sa_handler = onAlarm; // no SA_RESTART: an alarm ends a blocking read
     ::sigaction(SIGALRM, &action, nullptr);
+    // A caller may hand down SIGALRM blocked (some session managers and
+    // container tools do): a blocked alarm would leave a blocking read waiting.
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    ::sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
 
     adcDir = options.sysfs + "/iio:device0";
     triggerDir = findByName("trigger", "tim2_trgo");
