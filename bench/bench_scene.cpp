@@ -142,7 +142,7 @@ qint64 cpuMicroseconds()
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
-         + usage.ru_stime.tv_usec;
+           + usage.ru_stime.tv_usec;
 }
 
 double median(std::vector<double> values)
@@ -202,7 +202,7 @@ public:
             double max = 0;
             for (int k = 1; k <= 127; ++k) {
                 const double point = 20 + 15 * std::sin(k / 5.0 + f) + (k == 5 + f ? 800 : 0)
-                                   + (k == 41 ? 300 + 20 * f : 0) + (k * 7 + f * 13) % 9;
+                                     + (k == 41 ? 300 + 20 * f : 0) + (k * 7 + f * 13) % 9;
                 points.append(point);
                 max = std::max(max, point);
             }
@@ -270,17 +270,20 @@ public:
         if (!window)
             qFatal("bench_scene: %s did not load as a window with a tab bar and a swipe view",
                    qPrintable(scene.url.toString()));
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
-            const int n = swapped.fetch_add(1);
-            if (n < int(frameTimes.size()))
-                frameTimes[size_t(n)] = clock_.nsecsElapsed();
-        }, Qt::DirectConnection);
-        QObject::connect(window, &QQuickWindow::beforeRendering, window, [this] { ++renderStarted; },
-                         Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [this] {
+                const int n = swapped.fetch_add(1);
+                if (n < int(frameTimes.size()))
+                    frameTimes[size_t(n)] = clock_.nsecsElapsed();
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::beforeRendering, window, [this] { ++renderStarted; }, Qt::DirectConnection);
         // The software scene graph reports renders that swap no frame (a
         // grab, for one): a render's end is counted apart from the frames.
-        QObject::connect(window, &QQuickWindow::afterRendering, window, [this] { ++renderEnded; },
-                         Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::afterRendering, window, [this] { ++renderEnded; }, Qt::DirectConnection);
         tabBar = host.tabBar;
         if (!spinUntil([this] { return swapped.load() > 0; }, 60000))
             qFatal("bench_scene: the window never rendered");
@@ -338,15 +341,14 @@ struct RateFigures
 
 // The most frames rendered between two consecutive events of `events` (both
 // inside the window from `from` to `to`).
-double maxFramesPerPeriod(const std::vector<qint64> &frames, const std::vector<qint64> &events, qint64 from,
-                          qint64 to)
+double maxFramesPerPeriod(const std::vector<qint64> &frames, const std::vector<qint64> &events, qint64 from, qint64 to)
 {
     int most = 0;
     for (size_t i = 0; i + 1 < events.size(); ++i) {
         if (events[i] < from || events[i + 1] > to)
             continue;
-        const int n = int(std::count_if(frames.begin(), frames.end(),
-                                        [&](qint64 t) { return t >= events[i] && t < events[i + 1]; }));
+        const int n = int(
+            std::count_if(frames.begin(), frames.end(), [&](qint64 t) { return t >= events[i] && t < events[i + 1]; }));
         most = std::max(most, n);
     }
     return most;
@@ -382,9 +384,9 @@ void measureRates(LoadedScene &scene, int page, int seconds, RateFigures *figure
 struct UpdateKind
 {
     const char *name;
-    int page;        // the page shown
-    int kind;        // 0: a sample, 1: a frame
-    int pieDraws;    // for a sample: 1 when it is one the pie draws, 0 when it only counts it
+    int page;     // the page shown
+    int kind;     // 0: a sample, 1: a frame
+    int pieDraws; // for a sample: 1 when it is one the pie draws, 0 when it only counts it
 };
 
 const UpdateKind updateKinds[] = {
@@ -398,15 +400,14 @@ const UpdateKind updateKinds[] = {
 
 struct CostFigures
 {
-    std::vector<double> cost;     // CPU microseconds, or filled in from the callgrind dumps
-    std::vector<double> frames;   // frames rendered within the wait
-    std::vector<QString> labels;  // callgrind dump labels
+    std::vector<double> cost;    // CPU microseconds, or filled in from the callgrind dumps
+    std::vector<double> frames;  // frames rendered within the wait
+    std::vector<QString> labels; // callgrind dump labels
 };
 
 // One update, then the event loop runs for `waitMs` (and on to the end of a
 // render that started in it); the renders it caused are counted.
-void measureUpdate(LoadedScene &scene, const UpdateKind &kind, int waitMs, const QString &label,
-                   CostFigures *figures)
+void measureUpdate(LoadedScene &scene, const UpdateKind &kind, int waitMs, const QString &label, CostFigures *figures)
 {
     if (kind.kind == 0) {
         // The pie draws on the samples with an even count before them.
@@ -571,8 +572,8 @@ SwipeFigures measureSwipes(const Scene &scene, int queryMicroseconds, int second
             const int frames1 = loaded.swapped.load();
             for (int i = frames0 + 1; i < frames1 && i < int(loaded.frameTimes.size()); ++i) {
                 const qint64 from = loaded.frameTimes[size_t(i - 1)], to = loaded.frameTimes[size_t(i)];
-                const bool tick = std::any_of(ticks.begin(), ticks.end(),
-                                              [from, to](qint64 t) { return t >= from && t < to; });
+                const bool tick
+                    = std::any_of(ticks.begin(), ticks.end(), [from, to](qint64 t) { return t >= from && t < to; });
                 (tick ? figures.gapWithTickMs : figures.gapWithoutTickMs).push_back((to - from) / 1e6);
             }
             next = next == 0 ? 1 : 0;
@@ -602,12 +603,9 @@ void print(const QString &line)
 QString graphicsDescription(QQuickWindow *window)
 {
     switch (window->rendererInterface()->graphicsApi()) {
-    case QSGRendererInterface::Software:
-        return QStringLiteral("software");
-    case QSGRendererInterface::OpenGL:
-        return QStringLiteral("OpenGL");
-    default:
-        return QStringLiteral("other");
+    case QSGRendererInterface::Software: return QStringLiteral("software");
+    case QSGRendererInterface::OpenGL: return QStringLiteral("OpenGL");
+    default: return QStringLiteral("other");
     }
 }
 
@@ -647,8 +645,8 @@ std::pair<double, double> cortexA7Ms(double instructions)
     return {instructions * 1.0 / (0.7 * hz) * 1e3, instructions * 1.5 / (0.5 * hz) * 1e3};
 }
 
-const char *const cortexA7Assumptions =
-    "Cortex-A7 estimate: 1.0 GHz, IPC 0.5 to 0.7, 1.0 to 1.5 ARMv7 instructions per x86 instruction";
+const char *const cortexA7Assumptions
+    = "Cortex-A7 estimate: 1.0 GHz, IPC 0.5 to 0.7, 1.0 to 1.5 ARMv7 instructions per x86 instruction";
 
 } // namespace
 
@@ -700,8 +698,8 @@ Options parseOptions(const QCoreApplication &app)
                                                 QStringLiteral("callgrind's --callgrind-out-file, to read the "
                                                                "dumps back."),
                                                 QStringLiteral("file"));
-    parser.addOptions({secondsOption, roundsOption, repeatsOption, baselineOption, partsOption, queryOption,
-                       idleOption, callgrindOutOption});
+    parser.addOptions({secondsOption, roundsOption, repeatsOption, baselineOption, partsOption, queryOption, idleOption,
+                       callgrindOutOption});
     parser.process(app);
     Options options;
     options.seconds = parser.value(secondsOption).toInt();
@@ -726,8 +724,7 @@ void printHeader(const Options &options)
 {
     LoadedScene probe(options.scenes.back());
     print(QStringLiteral("bench_scene: Qt %1, platform %2, %3 scene graph%4")
-              .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName(),
-                   graphicsDescription(probe.window),
+              .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName(), graphicsDescription(probe.window),
                    options.underValgrind ? QStringLiteral(", under callgrind") : QString()));
     for (const Scene &scene : options.scenes)
         print(QStringLiteral("  %1: %2").arg(scene.name, scene.url.toString()));
@@ -820,7 +817,9 @@ QString cortexA7Range(double instructions, double scale, const char *unit)
     if (std::isnan(instructions))
         return QStringLiteral("-");
     const auto ms = cortexA7Ms(instructions);
-    return QStringLiteral("%1 to %2%3").arg(ms.first * scale, 0, 'f', 1).arg(ms.second * scale, 0, 'f', 1)
+    return QStringLiteral("%1 to %2%3")
+        .arg(ms.first * scale, 0, 'f', 1)
+        .arg(ms.second * scale, 0, 'f', 1)
         .arg(QLatin1String(unit));
 }
 

@@ -17,15 +17,12 @@
 
 AdcCapture::Paths AdcCapture::boardPaths()
 {
-    return {QStringLiteral("/sys/bus/iio/devices/trigger0/"),
-            QStringLiteral("/sys/bus/iio/devices/iio:device0/"),
+    return {QStringLiteral("/sys/bus/iio/devices/trigger0/"), QStringLiteral("/sys/bus/iio/devices/iio:device0/"),
             QStringLiteral("/dev/iio:device0")};
 }
 
 AdcCapture::AdcCapture(const Paths &paths)
-    : paths(paths),
-      rawAdcPath(paths.characterDevice),
-      rawAdcNativePath(QFile::encodeName(paths.characterDevice)),
+    : paths(paths), rawAdcPath(paths.characterDevice), rawAdcNativePath(QFile::encodeName(paths.characterDevice)),
       adcEnableFile(new QFile(paths.adcDirectory + QLatin1String("buffer/enable"))),
       adcEnableNativePath(QFile::encodeName(adcEnableFile->fileName()))
 {
@@ -125,8 +122,7 @@ void AdcCapture::configure(const QString &path, const QByteArray &bytes)
     if (Iio::writeAttribute(path, bytes, &error))
         outages.worked(path, bytes);
     else
-        outages.failed(path, QStringLiteral("cannot write \"%1\": %2")
-                                 .arg(QString::fromLatin1(bytes), error), bytes);
+        outages.failed(path, QStringLiteral("cannot write \"%1\": %2").arg(QString::fromLatin1(bytes), error), bytes);
 }
 
 bool AdcCapture::writeEnable(const QByteArray &bytes)
@@ -164,10 +160,11 @@ bool AdcCapture::readFrame(uint8_t *frame, bool stopped, QString *error)
         return false;
     }
     if (read.got < frameBytes) {
-        *error = stopped || read.ended
-                     ? QStringLiteral("short read (%1 of %2 bytes)").arg(read.got).arg(frameBytes)
-                     : QStringLiteral("no whole frame within %1 ms (%2 of %3 bytes)")
-                           .arg(frameTimeoutMs).arg(read.got).arg(frameBytes);
+        *error = stopped || read.ended ? QStringLiteral("short read (%1 of %2 bytes)").arg(read.got).arg(frameBytes)
+                                       : QStringLiteral("no whole frame within %1 ms (%2 of %3 bytes)")
+                                             .arg(frameTimeoutMs)
+                                             .arg(read.got)
+                                             .arg(frameBytes);
         return false;
     }
     return true;
@@ -193,8 +190,7 @@ void AdcCapture::drain(int fd, uint8_t *frame, Frame *read)
 {
     // A stopped buffer gets no new scan: the kernel hands over what it kept
     // at once and then has nothing more (EAGAIN), so waiting buys nothing.
-    while (read->got < frameBytes && readSome(fd, frame, read)) {
-    }
+    while (read->got < frameBytes && readSome(fd, frame, read)) { }
 }
 
 void AdcCapture::waitFor(int fd, uint8_t *frame, Frame *read)

@@ -24,9 +24,9 @@ public:
     // Where the capture finds the kernel's files; directories end in "/".
     struct Paths
     {
-        QString triggerDirectory;  // the timer trigger's sysfs directory
-        QString adcDirectory;      // the ADC's IIO device directory
-        QString characterDevice;   // the ADC's buffered capture device
+        QString triggerDirectory; // the timer trigger's sysfs directory
+        QString adcDirectory;     // the ADC's IIO device directory
+        QString characterDevice;  // the ADC's buffered capture device
     };
     // The board's: "trigger0", "iio:device0" and "/dev/iio:device0".
     static Paths boardPaths();
@@ -90,10 +90,10 @@ private:
     // that a capture allocates nothing.
     QFile *adcEnableFile;
     QByteArray adcEnableNativePath;
-    QString adcName;          // what the ADC's "name" said at start (empty: unknown)
-    bool checkName = false;   // from a failed capture until a whole one
-    bool toldOther = false;   // another device in the ADC's place was told about
-    QElapsedTimer running;    // since the buffer was last started
+    QString adcName;        // what the ADC's "name" said at start (empty: unknown)
+    bool checkName = false; // from a failed capture until a whole one
+    bool toldOther = false; // another device in the ADC's place was told about
+    QElapsedTimer running;  // since the buffer was last started
     Iio::OutageLog outages;
 };
 

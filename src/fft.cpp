@@ -5,14 +5,9 @@
 
 static_assert(Fft::frameSamples == FftPoints::frameSamples, "one frame is one transform");
 
-Fft::Fft(QObject *parent)
-    : Fft(boardPaths(), parent)
-{
-}
+Fft::Fft(QObject *parent) : Fft(boardPaths(), parent) { }
 
-Fft::Fft(const Paths &paths, QObject *parent)
-    : QObject(parent),
-      capture(paths)
+Fft::Fft(const Paths &paths, QObject *parent) : QObject(parent), capture(paths)
 {
     timer = new QTimer(this);
     timer->setSingleShot(false);

@@ -10,7 +10,7 @@ namespace FftPoints {
 
 constexpr long log2FrameSamples = 8;
 constexpr int frameSamples = 1 << log2FrameSamples; // 256
-constexpr int pointCount = frameSamples / 2 - 1; // bins 1 to 127
+constexpr int pointCount = frameSamples / 2 - 1;    // bins 1 to 127
 
 // Removes the frame's mean (which changes bin 0 alone, never shown), takes
 // the forward transform of the real frame, and writes the modulus of bins 1

@@ -100,8 +100,8 @@ bool readAttribute(const QString &path, QString *text, QString *error)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            setError(error, errno == EAGAIN ? QStringLiteral("no value to read (the file would block)")
-                                            : errnoText(errno));
+            setError(error,
+                     errno == EAGAIN ? QStringLiteral("no value to read (the file would block)") : errnoText(errno));
             ::close(fd);
             return false;
         }

@@ -10,11 +10,11 @@ Lsm6ds3Accelerometer::Lsm6ds3Accelerometer(int periodMs, QString accelerometerDe
 {
 }
 
-Lsm6ds3Accelerometer::Lsm6ds3Accelerometer(int periodMs, QString accelerometerDevice, const QStringList &devName, QObject *parent)
-    : QObject(parent),
-      accelerometerDevice(accelerometerDevice),
-      channel(accelerometerDevice, {QStringLiteral("in_accel"), QByteArrayLiteral("416"), QStringLiteral("accelerometer"),
-                                 QLatin1String(accelerometerName), devName})
+Lsm6ds3Accelerometer::Lsm6ds3Accelerometer(int periodMs, QString accelerometerDevice, const QStringList &devName,
+                                           QObject *parent)
+    : QObject(parent), accelerometerDevice(accelerometerDevice),
+      channel(accelerometerDevice, {QStringLiteral("in_accel"), QByteArrayLiteral("416"),
+                                    QStringLiteral("accelerometer"), QLatin1String(accelerometerName), devName})
 {
     timer = new QTimer(this);
     timer->setSingleShot(false);

@@ -26,8 +26,8 @@ public:
     // When the device goes away it is looked for again, by its name, in
     // "iio:device0/" to "iio:device4/" beside that directory, or in `devName`.
     Lsm6ds3Accelerometer(int periodMs, QString accelerometerDevice, QObject *parent = nullptr);
-    Lsm6ds3Accelerometer(int periodMs, QString accelerometerDevice,
-                         const QStringList &devName, QObject *parent = nullptr);
+    Lsm6ds3Accelerometer(int periodMs, QString accelerometerDevice, const QStringList &devName,
+                         QObject *parent = nullptr);
 
     // The directory the backend reads now.
     QString currentDevice() const { return channel.currentDevice(); }

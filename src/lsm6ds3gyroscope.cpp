@@ -11,10 +11,9 @@ Lsm6ds3Gyroscope::Lsm6ds3Gyroscope(int periodMs, QString gyroscopeDevice, QObjec
 }
 
 Lsm6ds3Gyroscope::Lsm6ds3Gyroscope(int periodMs, QString gyroscopeDevice, const QStringList &devName, QObject *parent)
-    : QObject(parent),
-      gyroscopeDevice(gyroscopeDevice),
+    : QObject(parent), gyroscopeDevice(gyroscopeDevice),
       channel(gyroscopeDevice, {QStringLiteral("in_anglvel"), QByteArrayLiteral("104"), QStringLiteral("gyroscope"),
-                                 QLatin1String(gyroscopeName), devName})
+                                QLatin1String(gyroscopeName), devName})
 {
     timer = new QTimer(this);
     timer->setSingleShot(false);

@@ -57,9 +57,9 @@ void OutageLog::failed(const QString &file, const QString &reason, const QByteAr
         ++state.held;
         return;
     }
-    print(state.held ? QStringLiteral("%1: %2 (%3 more outages held back before this one)")
-                           .arg(file, reason).arg(state.held)
-                     : file + QStringLiteral(": ") + reason,
+    print(state.held
+              ? QStringLiteral("%1: %2 (%3 more outages held back before this one)").arg(file, reason).arg(state.held)
+              : file + QStringLiteral(": ") + reason,
           &state);
     state.told = true;
     state.held = 0;

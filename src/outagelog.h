@@ -46,9 +46,9 @@ private:
     struct State
     {
         QVector<QByteArray> failing; // the operations failing now: written values, or empty for a read
-        bool told = false;      // the current (or last) outage was reported
-        qint64 lastLine = 0;    // when the last line about the file was printed
-        int held = 0;           // outages not reported since that line
+        bool told = false;           // the current (or last) outage was reported
+        qint64 lastLine = 0;         // when the last line about the file was printed
+        int held = 0;                // outages not reported since that line
     };
     bool holding(const State &state) const;
     void print(const QString &line, State *state);

@@ -37,11 +37,11 @@ public:
     // What the channel reads, and where its device is looked for.
     struct Identity
     {
-        QString prefix;                // the channel, such as "in_accel"
-        QByteArray samplingFrequency;  // the text written to "sampling_frequency"
-        QString sensor;                // names the sensor in reports ("accelerometer")
-        QString name;                  // what the device's "name" contains ("lsm6ds3_accel")
-        QStringList devName;           // the directories it may be found in again
+        QString prefix;               // the channel, such as "in_accel"
+        QByteArray samplingFrequency; // the text written to "sampling_frequency"
+        QString sensor;               // names the sensor in reports ("accelerometer")
+        QString name;                 // what the device's "name" contains ("lsm6ds3_accel")
+        QStringList devName;          // the directories it may be found in again
     };
 
     // `device` is the device's sysfs directory, ending in "/".

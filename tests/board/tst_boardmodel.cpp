@@ -119,10 +119,9 @@ Steps shortBuffer(const QByteArray &length)
 QByteArray errnoName(long error)
 {
     static const std::map<long, const char *> names
-        = {{EBUSY, "EBUSY"},   {EINVAL, "EINVAL"}, {ENODEV, "ENODEV"}, {ENOENT, "ENOENT"},
-           {EACCES, "EACCES"}, {EPERM, "EPERM"},   {EAGAIN, "EAGAIN"}, {EINTR, "EINTR"},
-           {EIO, "EIO"},       {EISDIR, "EISDIR"}, {EBADF, "EBADF"},   {ETIMEDOUT, "ETIMEDOUT"},
-           {ERANGE, "ERANGE"}};
+        = {{EBUSY, "EBUSY"}, {EINVAL, "EINVAL"},       {ENODEV, "ENODEV"}, {ENOENT, "ENOENT"}, {EACCES, "EACCES"},
+           {EPERM, "EPERM"}, {EAGAIN, "EAGAIN"},       {EINTR, "EINTR"},   {EIO, "EIO"},       {EISDIR, "EISDIR"},
+           {EBADF, "EBADF"}, {ETIMEDOUT, "ETIMEDOUT"}, {ERANGE, "ERANGE"}};
     const auto found = names.find(error);
     return found != names.end() ? QByteArray(found->second) : "errno " + QByteArray::number(qlonglong(error));
 }
@@ -140,7 +139,8 @@ class Board
 public:
     explicit Board(const QString &flags)
         : model(options(flags), [this](const std::string &line) { log << QString::fromStdString(line); })
-    { }
+    {
+    }
     ~Board()
     {
         for (const auto &[path, handle] : kept)
@@ -599,13 +599,16 @@ void TestBoardModel::commands_data()
         << "" << Steps{cmd("unplug iio:device0 iio:device2"), cmd("plug lsm6ds3_accel"), cmd("plug 48003000.adc:adc@0")}
         << lookup("dev/iio:device2", "buffer 600 0");
     QTest::newRow("the ADC back elsewhere while its old device is held open")
-        << "" << Steps{{Op::Keep, QLatin1String(device), "r", "ok"}, cmd("unplug iio:device0"),
-                       cmd("plug 48003000.adc:adc@0")}
+        << ""
+        << Steps{{Op::Keep, QLatin1String(device), "r", "ok"},
+                 cmd("unplug iio:device0"),
+                 cmd("plug 48003000.adc:adc@0")}
         << rd("iio:device3/name", "48003000.adc:adc@0\n");
-    QTest::newRow("a raw file held open keeps no index")
-        << "" << Steps{{Op::Keep, "iio:device2/in_accel_x_raw", "r", "ok"}, cmd("unplug iio:device2"),
-                       cmd("plug lsm6ds3_accel")}
-        << rd("iio:device2/name", "lsm6ds3_accel\n");
+    QTest::newRow("a raw file held open keeps no index") << ""
+                                                         << Steps{{Op::Keep, "iio:device2/in_accel_x_raw", "r", "ok"},
+                                                                  cmd("unplug iio:device2"),
+                                                                  cmd("plug lsm6ds3_accel")}
+                                                         << rd("iio:device2/name", "lsm6ds3_accel\n");
     QTest::newRow("plug at a given index")
         << "" << Steps{cmd("unplug iio:device2"), cmd("plug iio:device2 at iio:device4")}
         << rd("iio:device4/name", "lsm6ds3_accel\n");

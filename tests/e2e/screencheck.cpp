@@ -211,7 +211,8 @@ int checkNotice(const QImage &image)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: e2e-screencheck tab|page|lines IMG | pie IMG X Y Z | peak IMG BIN | moved|settled IMG1 IMG2 | notice IMG\n");
+    std::fprintf(stderr, "usage: e2e-screencheck tab|page|lines IMG | pie IMG X Y Z | peak IMG BIN | moved|settled "
+                         "IMG1 IMG2 | notice IMG\n");
     return 2;
 }
 

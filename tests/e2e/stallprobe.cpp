@@ -63,8 +63,9 @@ int main(int argc, char **argv)
     for (int tab = 1; total.elapsed() < duration && !stopAsked; tab = 1 - tab) {
         const QPoint at = TabBar::clickPoint(window, tab);
         if (QProcess::execute(QStringLiteral("xdotool"),
-                              {QStringLiteral("mousemove"), QString::number(at.x()),
-                               QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}) != 0) {
+                              {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                               QStringLiteral("click"), QStringLiteral("1")})
+            != 0) {
             std::fprintf(stderr, "e2e-stallprobe: xdotool failed\n");
             return 1;
         }
@@ -81,7 +82,6 @@ int main(int argc, char **argv)
     }
     std::sort(responses.begin(), responses.end());
     std::printf("%zu responses: median %lld ms, longest %lld ms\n", responses.size(),
-                static_cast<long long>(responses[responses.size() / 2]),
-                static_cast<long long>(responses.back()));
+                static_cast<long long>(responses[responses.size() / 2]), static_cast<long long>(responses.back()));
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <QPoint>
 #include <QRect>
 
-#if !defined(TAB_COUNT) || !defined(TAB_BAR_HEIGHT) || !defined(TAB_CLICK_ROW) || !defined(TAB_PROBE_ROW) \
+#if !defined(TAB_COUNT) || !defined(TAB_BAR_HEIGHT) || !defined(TAB_CLICK_ROW) || !defined(TAB_PROBE_ROW)              \
     || !defined(TAB_PROBE_INSET) || !defined(TAB_SELECTED_LIGHTNESS)
 #error "the TAB_* definitions come from scripts/lib/tabbar.sh (tests/e2e/CMakeLists.txt)"
 #endif

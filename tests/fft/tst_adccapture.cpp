@@ -55,18 +55,17 @@ void TestAdcCapture::silentDevice_data()
 {
     // A FIFO held open by a writer that has written `queued` bytes and
     // writes no more stands for the character device.
-    QTest::addColumn<bool>("stops");      // "buffer/enable" takes the "0"
+    QTest::addColumn<bool>("stops"); // "buffer/enable" takes the "0"
     QTest::addColumn<int>("queued");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<bool>("waits");      // the bound is waited out
+    QTest::addColumn<bool>("waits"); // the bound is waited out
     // A stopped buffer gets no new scan: what it kept is read at once, and
     // the frame is short, with no wait.
     QTest::newRow("stopped, empty") << true << 0 << "short read (0 of 512 bytes)" << false;
     QTest::newRow("stopped, 100 bytes kept") << true << 100 << "short read (100 of 512 bytes)" << false;
     // A buffer that would not stop may still fill: the wait stays, bounded.
     QTest::newRow("running, empty") << false << 0 << "no whole frame within 100 ms (0 of 512 bytes)" << true;
-    QTest::newRow("running, 100 bytes") << false << 100 << "no whole frame within 100 ms (100 of 512 bytes)"
-                                        << true;
+    QTest::newRow("running, 100 bytes") << false << 100 << "no whole frame within 100 ms (100 of 512 bytes)" << true;
 }
 
 void TestAdcCapture::silentDevice()

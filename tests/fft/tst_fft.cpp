@@ -123,7 +123,8 @@ void TestFft::metaObject()
     QCOMPARE(meta.superClass(), &QObject::staticMetaObject);
     QCOMPARE(meta.methodCount() - meta.methodOffset(), 4);
 
-    const struct {
+    const struct
+    {
         const char *signature;
         QMetaMethod::MethodType type;
         QList<QByteArray> parameterNames;
@@ -210,8 +211,8 @@ void TestFft::failedConfigurationGoesOn()
     MessageCollector log;
     Fft fft(paths);
     QCOMPARE(log.lines().size(), 6);
-    for (const char *file : {"trigger0/sampling_frequency", "scan_elements/in_voltage5_en",
-                             "trigger/current_trigger", "buffer/watermark", "buffer/length", "buffer/enable"})
+    for (const char *file : {"trigger0/sampling_frequency", "scan_elements/in_voltage5_en", "trigger/current_trigger",
+                             "buffer/watermark", "buffer/length", "buffer/enable"})
         QCOMPARE(log.count(QString::fromLatin1(file)), 1);
     QCOMPARE(log.others(), QStringList()); // all of them the app's own reports
 
@@ -230,7 +231,7 @@ void TestFft::spectrum_data()
 
     const Values silent(127, 0.0);
     Values tone(127, 0.0);
-    tone[4] = 500.0;  // bin 5
+    tone[4] = 500.0; // bin 5
 
     QTest::newRow("512 zero bytes") << QByteArray(512, '\0') << 0.0 << silent << 0.0;
     QTest::newRow("all samples 1000") << wordsFrame([](int) { return 1000.0; }) << 0.0 << silent << 0.0;
@@ -238,13 +239,12 @@ void TestFft::spectrum_data()
     QTest::newRow("alternating 1007, 993")
         << wordsFrame([](int i) { return i % 2 ? 993.0 : 1007.0; }) << 7.0 << silent << 1e-12;
     // One sample, so every bin holds that sample / 256.
-    QTest::newRow("0x34 0x12 is 4660") << bytesFirst(0x34, 0x12) << 4660.0 / 256
-                                       << Values(127, 4660.0 / 256) << 1e-12;
+    QTest::newRow("0x34 0x12 is 4660") << bytesFirst(0x34, 0x12) << 4660.0 / 256 << Values(127, 4660.0 / 256) << 1e-12;
     QTest::newRow("0xff 0xff is 65535") << bytesFirst(char(0xff), char(0xff)) << 65535.0 / 256
                                         << Values(127, 65535.0 / 256) << 1e-12;
     // Rounding the samples to integers moves no bin by more than 0.5.
-    QTest::newRow("cosine, 5 cycles")
-        << wordsFrame([](int i) { return 2048 + 1000 * std::cos(2 * pi * 5 * i / 256); }) << 500.0 << tone << 0.5;
+    QTest::newRow("cosine, 5 cycles") << wordsFrame([](int i) { return 2048 + 1000 * std::cos(2 * pi * 5 * i / 256); })
+                                      << 500.0 << tone << 0.5;
     QTest::newRow("sine, 5 cycles") << sineFrame() << 500.0 << tone << 0.5;
 }
 
@@ -343,11 +343,8 @@ void TestFft::failedCaptureEmitsNothing()
     QFile::remove(tree.device());
     const QByteArray device = QFile::encodeName(tree.device());
     switch (fault) {
-    case ShortRead:
-        tree.setFrame(sineFrame().left(100));
-        break;
-    case MissingDevice:
-        break;
+    case ShortRead: tree.setFrame(sineFrame().left(100)); break;
+    case MissingDevice: break;
     case SilentDevice:
         // A FIFO held open for writing by a writer that never writes.
         QCOMPARE(::mkfifo(device.constData(), 0600), 0);
@@ -370,8 +367,7 @@ void TestFft::failedCaptureEmitsNothing()
     const QDateTime since = health.at(0).at(1).toDateTime();
     QVERIFY2(since >= beforeLast.addMSecs(-1) && since <= afterLast, qPrintable(since.toString(Qt::ISODateWithMs)));
     QCOMPARE(log.lines().size(), 1);
-    QVERIFY2(log.lines().at(0).startsWith(tree.device() + ": " + reason),
-             qPrintable(log.lines().at(0)));
+    QVERIFY2(log.lines().at(0).startsWith(tree.device() + ": " + reason), qPrintable(log.lines().at(0)));
 
     // The page gets frames again, and the log one line saying so.
     if (writer >= 0)

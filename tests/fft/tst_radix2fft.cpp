@@ -78,12 +78,12 @@ void TestRadix2Fft::eightPoints_data()
 
     QTest::newRow("forward impulse") << 1 << impulse << Values(8, 0.125) << zeros << 0.0;
     QTest::newRow("forward constant") << 1 << ones << impulse << zeros << 1e-15;
-    QTest::newRow("forward cosine")
-        << 1 << eightOf([](int j) { return std::cos(2 * pi * j / 8); })
-        << eightOf([](int k) { return k == 1 || k == 7 ? 0.5 : 0.0; }) << zeros << 1e-15;
-    QTest::newRow("forward sine")
-        << 1 << eightOf([](int j) { return std::sin(2 * pi * j / 8); }) << zeros
-        << eightOf([](int k) { return k == 1 ? -0.5 : k == 7 ? 0.5 : 0.0; }) << 1e-15;
+    QTest::newRow("forward cosine") << 1 << eightOf([](int j) { return std::cos(2 * pi * j / 8); })
+                                    << eightOf([](int k) { return k == 1 || k == 7 ? 0.5 : 0.0; }) << zeros << 1e-15;
+    QTest::newRow("forward sine") << 1 << eightOf([](int j) { return std::sin(2 * pi * j / 8); }) << zeros
+                                  << eightOf([](int k) { return k == 1   ? -0.5
+                                                                : k == 7 ? 0.5
+                                                                         : 0.0; }) << 1e-15;
     // Every direction but 1 is the reverse transform, which is not divided.
     QTest::newRow("reverse impulse, dir -1") << -1 << impulse << ones << zeros << 0.0;
     QTest::newRow("reverse impulse, dir 0") << 0 << impulse << ones << zeros << 0.0;

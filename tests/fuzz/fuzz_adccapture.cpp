@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         samples[i] = Le16::word(data, i);
     double expected[FftPoints::pointCount];
     const double expectedMax = FftPoints::compute(samples, expected);
-    FUZZ_CHECK(max == expectedMax, QByteArray::number(max, 'g', 17) + " != " + QByteArray::number(expectedMax, 'g', 17));
+    FUZZ_CHECK(max == expectedMax,
+               QByteArray::number(max, 'g', 17) + " != " + QByteArray::number(expectedMax, 'g', 17));
     for (int k = 0; k < FftPoints::pointCount; ++k) {
         FUZZ_CHECK(std::isfinite(points.at(k)), "point " + QByteArray::number(k + 1));
         FUZZ_CHECK(points.at(k) >= 0.0 && points.at(k) <= max, "point " + QByteArray::number(k + 1));

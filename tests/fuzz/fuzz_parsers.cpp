@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (parsed) {
         FUZZ_CHECK(value == expected, QByteArray::number(value) + " != " + QByteArray::number(expected));
         int again = 0;
-        FUZZ_CHECK(Iio::parseInt(QString::number(value), &again) && again == value,
-                   QByteArray::number(value));
+        FUZZ_CHECK(Iio::parseInt(QString::number(value), &again) && again == value, QByteArray::number(value));
     }
 
     float number = 0.0f;
@@ -52,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(std::isfinite(number), QByteArray::number(double(number)));
         FUZZ_CHECK(referenceFloat == Reference::FloatResult::Value, "parseFloat accepted what the reference refuses");
         FUZZ_CHECK(number == expectedNumber || (number == 0.0f && expectedNumber == 0.0f),
-                   QByteArray::number(double(number), 'g', 12) + " != "
-                       + QByteArray::number(double(expectedNumber), 'g', 12));
+                   QByteArray::number(double(number), 'g', 12)
+                       + " != " + QByteArray::number(double(expectedNumber), 'g', 12));
         float again = 0.0f;
         FUZZ_CHECK(Iio::parseFloat(QString::number(double(number), 'g', 17), &again) && again == number,
                    QByteArray::number(double(number), 'g', 17));

@@ -40,8 +40,8 @@ void fill(const uint8_t *data, size_t size)
 
 struct Expected
 {
-    bool read = false;    // the line ends within the page (or the file ends there)
-    QByteArray line;      // the first line with its newline, cut at its first NUL
+    bool read = false; // the line ends within the page (or the file ends there)
+    QByteArray line;   // the first line with its newline, cut at its first NUL
 };
 
 Expected reference(const QByteArray &file)
@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(!error.isEmpty(), "a refusal without a reason");
         // A refused value leaves the file open (the descriptor works); only
         // a failed read closes it.
-        FUZZ_CHECK(attribute.isOpen() == expected.read, "open after the read: " + QByteArray::number(attribute.isOpen()));
+        FUZZ_CHECK(attribute.isOpen() == expected.read,
+                   "open after the read: " + QByteArray::number(attribute.isOpen()));
         if (!attribute.isOpen())
             FUZZ_CHECK(Iio::openAttribute(&attribute, &error), error.toLocal8Bit());
     }

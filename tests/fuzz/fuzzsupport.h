@@ -27,10 +27,10 @@ IioTree *temporaryTree();
 
 } // namespace Fuzz
 
-#define FUZZ_CHECK(condition, detail)                                                             \
-    do {                                                                                          \
-        if (!(condition))                                                                         \
-            Fuzz::fail(#condition, detail);                                                       \
+#define FUZZ_CHECK(condition, detail)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            Fuzz::fail(#condition, detail);                                                                            \
     } while (0)
 
 #endif // FUZZSUPPORT_H

@@ -77,9 +77,9 @@ inline bool parseInt(const QByteArray &text, int *value)
 }
 
 enum class FloatResult {
-    Refused,     // not a number by the grammar
-    Value,       // a number that a float holds (zero, subnormal or normal)
-    OutOfRange,  // a number beyond the float's range, or one that rounds to zero
+    Refused,    // not a number by the grammar
+    Value,      // a number that a float holds (zero, subnormal or normal)
+    OutOfRange, // a number beyond the float's range, or one that rounds to zero
 };
 
 inline FloatResult parseFloat(const QByteArray &text, float *value)

@@ -62,7 +62,11 @@ QString differingPixels(const QImage &a, const QImage &b)
     if (!count)
         return QString();
     return QStringLiteral("%1 pixels within (%2,%3) %4x%5")
-        .arg(count).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+        .arg(count)
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
 }
 
 // The scene graph this run asks for: the software one when QT_QUICK_BACKEND
@@ -171,8 +175,8 @@ void TestScene::waitForFrames(QQuickWindow *window, int frames)
     // frameSwapped may come from the render thread: count it on this one.
     // The counter is shared with the connection, which may outlive a failure.
     auto swapped = std::make_shared<int>(0);
-    QMetaObject::Connection connection = connect(window, &QQuickWindow::frameSwapped, this,
-                                                 [swapped] { ++*swapped; }, Qt::QueuedConnection);
+    QMetaObject::Connection connection = connect(
+        window, &QQuickWindow::frameSwapped, this, [swapped] { ++*swapped; }, Qt::QueuedConnection);
     for (int i = 1; i <= frames; ++i) {
         window->update();
         QTRY_VERIFY(*swapped >= i);
@@ -196,8 +200,8 @@ void TestScene::showPage(SceneHost &host, int index)
 void TestScene::collection()
 {
     const QStringList files = QDir(QStringLiteral(":/")).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(files, QStringList({"ChartForm.qml", "FftForm.qml", "Page1Form.ui.qml", "main.qml",
-                                 "qtquickcontrols2.conf"}));
+    QCOMPARE(files,
+             QStringList({"ChartForm.qml", "FftForm.qml", "Page1Form.ui.qml", "main.qml", "qtquickcontrols2.conf"}));
     QFile style(QStringLiteral(":/qtquickcontrols2.conf"));
     QVERIFY(style.open(QIODevice::ReadOnly));
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
@@ -231,8 +235,8 @@ void TestScene::lineSeriesFollowSceneGraph()
     SceneHost host(SceneHost::Backends::NullAccelerometerOnly);
     QQuickWindow *window = load(host);
     QVERIFY(window);
-    const QSGRendererInterface::GraphicsApi api = softwareSceneGraph() ? QSGRendererInterface::Software
-                                                                       : QSGRendererInterface::OpenGL;
+    const QSGRendererInterface::GraphicsApi api
+        = softwareSceneGraph() ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL;
     QCOMPARE(window->rendererInterface()->graphicsApi(), api);
     QQuickItem *view = host.view;
     QVERIFY(view);
@@ -348,8 +352,8 @@ void TestScene::fftBackendPublishedLater()
 void TestScene::waitForQuiet(QQuickWindow *window)
 {
     auto swapped = std::make_shared<int>(0);
-    QMetaObject::Connection connection = connect(window, &QQuickWindow::frameSwapped, this,
-                                                 [swapped] { ++*swapped; }, Qt::QueuedConnection);
+    QMetaObject::Connection connection = connect(
+        window, &QQuickWindow::frameSwapped, this, [swapped] { ++*swapped; }, Qt::QueuedConnection);
     QElapsedTimer total;
     total.start();
     int seen = -1;
@@ -390,7 +394,7 @@ void TestScene::pagesOutOfViewRenderNothing_data()
 static bool hiddenRedrawRenders()
 {
     return QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) || softwareSceneGraph()
-        || qEnvironmentVariable("QSG_RENDER_LOOP") == QLatin1String("basic");
+           || qEnvironmentVariable("QSG_RENDER_LOOP") == QLatin1String("basic");
 }
 
 void TestScene::pagesOutOfViewRenderNothing()
@@ -420,8 +424,8 @@ void TestScene::pagesOutOfViewRenderNothing()
     // Counted where they are emitted: with the threaded render loop that is
     // the render thread.
     auto swapped = std::make_shared<std::atomic<int>>(0);
-    QMetaObject::Connection connection = connect(window, &QQuickWindow::frameSwapped, window,
-        [swapped] { ++*swapped; }, Qt::DirectConnection);
+    QMetaObject::Connection connection = connect(
+        window, &QQuickWindow::frameSwapped, window, [swapped] { ++*swapped; }, Qt::DirectConnection);
     QQuickItem *pie = nullptr;
     pie = host.page(1);
     const int counted = pie->property("numberOfPoints").toInt();

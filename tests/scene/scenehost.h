@@ -75,7 +75,7 @@ public:
     bool atRest(int index) const
     {
         return view->property("currentIndex").toInt() == index && !list->property("moving").toBool()
-            && qFuzzyCompare(1 + list->property("contentX").toReal(), 1 + index * view->width());
+               && qFuzzyCompare(1 + list->property("contentX").toReal(), 1 + index * view->width());
     }
 
     // Before the engine, so that they outlive the scene's connections.

@@ -24,13 +24,13 @@ Device sensor(const QString &directory, const QString &name, const QString &type
     const QString role = type == QLatin1String("accel")     ? QStringLiteral("accelerometer")
                          : type == QLatin1String("anglvel") ? QStringLiteral("gyroscope")
                                                             : type;
-    Device device{
-        directory,
-        {{QStringLiteral("name"), name.toLatin1() + '\n', Role::Fixed, QStringLiteral("name")},
-         {QStringLiteral("sampling_frequency_available"), sensorRates, Role::Fixed,
-          QStringLiteral("sampling_frequency_available")},
-         {QStringLiteral("sampling_frequency"), "26\n", Role::SamplingFrequency, QStringLiteral("sampling_frequency")}},
-        role};
+    Device device{directory,
+                  {{QStringLiteral("name"), name.toLatin1() + '\n', Role::Fixed, QStringLiteral("name")},
+                   {QStringLiteral("sampling_frequency_available"), sensorRates, Role::Fixed,
+                    QStringLiteral("sampling_frequency_available")},
+                   {QStringLiteral("sampling_frequency"), "26\n", Role::SamplingFrequency,
+                    QStringLiteral("sampling_frequency")}},
+                  role};
     if (sharedScale)
         device.files.append({QStringLiteral("in_%1_scale").arg(type), scale, Role::Fixed, QStringLiteral("scale")});
     for (const char *axis : {"x", "y", "z"}) {
@@ -67,11 +67,11 @@ Device adc()
 
 Device trigger()
 {
-    return {
-        QLatin1String(triggerDirectory),
-        {{QStringLiteral("name"), "tim2_trgo\n", Role::Fixed, QStringLiteral("name")},
-         {QStringLiteral("sampling_frequency"), "100\n", Role::TriggerFrequency, QStringLiteral("sampling_frequency")}},
-        QStringLiteral("trigger")};
+    return {QLatin1String(triggerDirectory),
+            {{QStringLiteral("name"), "tim2_trgo\n", Role::Fixed, QStringLiteral("name")},
+             {QStringLiteral("sampling_frequency"), "100\n", Role::TriggerFrequency,
+              QStringLiteral("sampling_frequency")}},
+            QStringLiteral("trigger")};
 }
 
 QVector<Device> board(bool withAccelerometer, bool sharedScale)

@@ -5,10 +5,7 @@
 
 #include <unistd.h>
 
-FileEvents::FileEvents()
-    : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-{
-}
+FileEvents::FileEvents() : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) { }
 
 FileEvents::~FileEvents()
 {

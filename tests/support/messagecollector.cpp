@@ -13,8 +13,8 @@ void collect(QtMsgType, const QMessageLogContext &context, const QString &messag
     if (context.category && qstrcmp(context.category, "iio-dashboard") == 0)
         reports << message;
     else
-        otherMessages << QString::fromLatin1(context.category ? context.category : "default")
-                             + QStringLiteral(": ") + message;
+        otherMessages << QString::fromLatin1(context.category ? context.category : "default") + QStringLiteral(": ")
+                             + message;
 }
 } // namespace
 

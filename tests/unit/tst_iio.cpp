@@ -227,9 +227,9 @@ void TestIio::flappingFileHeldBack()
         log.worked("/steady");
         now += 500;
     }
-    QCOMPARE(messages.lines(), QStringList({"/raw: No such device", "/raw: works again",
-                                            "/raw: No such device (60 more outages held back before this one)",
-                                            "/raw: works again"}));
+    QCOMPARE(messages.lines(),
+             QStringList({"/raw: No such device", "/raw: works again",
+                          "/raw: No such device (60 more outages held back before this one)", "/raw: works again"}));
 
     // An outage held back that lasts is told once the hold period is over,
     // so the last line never says "works again" of a failing file.

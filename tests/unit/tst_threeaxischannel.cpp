@@ -10,7 +10,6 @@
 
 #include <QtTest>
 
-
 class TestThreeAxisChannel : public QObject
 {
     Q_OBJECT
@@ -70,8 +69,8 @@ void TestThreeAxisChannel::samplingFrequencyWrittenBeforeScalesRead()
     ThreeAxisChannel channel(tree.device(2), {"in_accel", "416", "accelerometer", "lsm6ds3_accel", tree.table()});
 
     QCOMPARE(events.take(true), QStringList({"open sampling_frequency", "written sampling_frequency",
-                                  "open in_accel_x_scale", "open in_accel_y_scale", "open in_accel_z_scale",
-                                  "open in_accel_x_raw", "open in_accel_y_raw", "open in_accel_z_raw"}));
+                                             "open in_accel_x_scale", "open in_accel_y_scale", "open in_accel_z_scale",
+                                             "open in_accel_x_raw", "open in_accel_y_raw", "open in_accel_z_raw"}));
 }
 
 QTEST_GUILESS_MAIN(TestThreeAxisChannel)

@@ -33,11 +33,12 @@
 
 namespace {
 
-struct Options {
+struct Options
+{
     std::string sysfs = "/sys/bus/iio/devices";
     std::string dev = "/dev";
-    std::string control;        // the simulated board's control file; empty: the kernel's driver unbind
-    int rate = 1000;            // the trigger's rate while the buffer fills
+    std::string control; // the simulated board's control file; empty: the kernel's driver unbind
+    int rate = 1000;     // the trigger's rate while the buffer fills
 };
 
 Options options;
@@ -138,9 +139,18 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::string adc(const std::string &name) { return adcDir + "/" + name; }
-std::string chardev() { return options.dev + "/iio:device0"; }
-std::string triggerRate() { return triggerDir + "/sampling_frequency"; }
+std::string adc(const std::string &name)
+{
+    return adcDir + "/" + name;
+}
+std::string chardev()
+{
+    return options.dev + "/iio:device0";
+}
+std::string triggerRate()
+{
+    return triggerDir + "/sampling_frequency";
+}
 
 // Writes and prints the answer, then what the attribute reads.
 void set(const std::string &question, const std::string &path, const std::string &bytes, bool readBack = true)
@@ -176,7 +186,7 @@ std::string findByName(const std::string &prefix, const std::string &name)
 
 // --- the character device ---------------------------------------------
 
-void onAlarm(int) {}
+void onAlarm(int) { }
 
 // A read of `size` bytes; a blocking one is given up after a second (the
 // alarm interrupts it: EINTR), so that "it waits" is an answer too.
@@ -201,10 +211,9 @@ std::string pollEvents(int fd, int timeoutMs)
     if (n == 0)
         return "none";
     std::string names;
-    const std::pair<short, const char *> known[] = {{POLLIN, "POLLIN"},     {POLLRDNORM, "POLLRDNORM"},
-                                                    {POLLPRI, "POLLPRI"},   {POLLOUT, "POLLOUT"},
-                                                    {POLLERR, "POLLERR"},   {POLLHUP, "POLLHUP"},
-                                                    {POLLNVAL, "POLLNVAL"}};
+    const std::pair<short, const char *> known[]
+        = {{POLLIN, "POLLIN"},   {POLLRDNORM, "POLLRDNORM"}, {POLLPRI, "POLLPRI"},  {POLLOUT, "POLLOUT"},
+           {POLLERR, "POLLERR"}, {POLLHUP, "POLLHUP"},       {POLLNVAL, "POLLNVAL"}};
     for (const auto &[bit, name] : known) {
         if (entry.revents & bit)
             names += (names.empty() ? "" : "|") + std::string(name);
@@ -271,7 +280,8 @@ void fill(const std::string &question)
 // What unbinding one IIO device's driver takes: on the simulated board its
 // name in a control command, on the kernel the platform device above it and
 // that device's driver.
-struct Binding {
+struct Binding
+{
     std::string name;
     std::string device, driver;
 };
@@ -351,8 +361,8 @@ void unbindAndBindAgain()
     say("unbind: kept-open buffer/length opens", openAnswer(attribute));
     say("unbind: kept-open character device opens", openAnswer(buffer));
     char text[64];
-    say("unbind: kept-open buffer/length reads before", ::pread(attribute, text, sizeof text, 0) < 0
-                                                           ? errorName(errno) : "ok");
+    say("unbind: kept-open buffer/length reads before",
+        ::pread(attribute, text, sizeof text, 0) < 0 ? errorName(errno) : "ok");
 
     say("unbind: unbinding the ADC's driver", outcome(unbind()));
     pause(200);
@@ -377,8 +387,8 @@ void unbindAndBindAgain()
     // A trigger of the ADC's own driver comes back with it, maybe elsewhere.
     triggerDir = findByName("trigger", "tim2_trgo");
     say("bind: a trigger named tim2_trgo", triggerDir.empty() ? "none" : "present");
-    say("bind: the old kept-open buffer/length read", ::pread(attribute, text, sizeof text, 0) < 0
-                                                          ? errorName(errno) : "ok");
+    say("bind: the old kept-open buffer/length read",
+        ::pread(attribute, text, sizeof text, 0) < 0 ? errorName(errno) : "ok");
     say("bind: the old kept-open character device read", readBuffer(buffer, 2, false));
     if (!back.empty()) {
         const std::string path = options.dev + "/" + back.substr(back.rfind('/') + 1);
@@ -431,8 +441,8 @@ void adcDriver()
     say("adc: scan_elements", listing(adc("scan_elements")));
     say("adc: buffer", listing(adc("buffer")));
     say("adc: trigger", listing(adc("trigger")));
-    for (const char *name : {"scan_elements/in_voltage5_type", "scan_elements/in_voltage5_index", "in_voltage_scale",
-                             "buffer/direction"})
+    for (const char *name :
+         {"scan_elements/in_voltage5_type", "scan_elements/in_voltage5_index", "in_voltage_scale", "buffer/direction"})
         say(std::string("adc: ") + name, read(adc(name)));
 }
 
@@ -456,21 +466,37 @@ void disabledWrites()
 {
     const std::string nul("\0", 1);
     given("enable", adc("buffer/enable"), "0");
-    for (const std::string &bytes :
-         {std::string("0"), std::string("1"), std::string("3"), std::string("100"), std::string("256"),
-          std::string("4294967295"), std::string("4294967296"), std::string("99999999999999999999"),
-          std::string("-1"), std::string("16\n"), "16" + nul, "16" + nul + "x", std::string("16\n\n"),
-          std::string("16 "), std::string(" 16"), std::string("+16"), std::string("0x10"), std::string("020"),
-          std::string("16.0"), std::string("1e3"), std::string("abc"), std::string(""), std::string("\n")}) {
+    for (const std::string &bytes : {std::string("0"),
+                                     std::string("1"),
+                                     std::string("3"),
+                                     std::string("100"),
+                                     std::string("256"),
+                                     std::string("4294967295"),
+                                     std::string("4294967296"),
+                                     std::string("99999999999999999999"),
+                                     std::string("-1"),
+                                     std::string("16\n"),
+                                     "16" + nul,
+                                     "16" + nul + "x",
+                                     std::string("16\n\n"),
+                                     std::string("16 "),
+                                     std::string(" 16"),
+                                     std::string("+16"),
+                                     std::string("0x10"),
+                                     std::string("020"),
+                                     std::string("16.0"),
+                                     std::string("1e3"),
+                                     std::string("abc"),
+                                     std::string(""),
+                                     std::string("\n")}) {
         given("length", adc("buffer/length"), "64");
         set("disabled: buffer/length", adc("buffer/length"), bytes);
     }
 
     given("length", adc("buffer/length"), "16");
     for (const std::string &bytes :
-         {std::string("0"), std::string("1"), std::string("16"), std::string("17"), std::string("8\n"),
-          "8" + nul, std::string("8 "), std::string("-1"), std::string("4294967296"), std::string("abc"),
-          std::string("")}) {
+         {std::string("0"), std::string("1"), std::string("16"), std::string("17"), std::string("8\n"), "8" + nul,
+          std::string("8 "), std::string("-1"), std::string("4294967296"), std::string("abc"), std::string("")}) {
         given("watermark", adc("buffer/watermark"), "4");
         set("disabled: buffer/watermark (length 16)", adc("buffer/watermark"), bytes);
     }
@@ -492,17 +518,15 @@ void disabledWrites()
     say("disabled: length 0 after watermark 8: watermark reads", read(adc("buffer/watermark")));
 
     for (const std::string &bytes :
-         {std::string("1"), std::string("0"), std::string("2"), std::string("y"), std::string("n"),
-          std::string("on"), std::string("off"), std::string("1\n"), "1" + nul, std::string("01"),
-          std::string("abc"), std::string("")}) {
+         {std::string("1"), std::string("0"), std::string("2"), std::string("y"), std::string("n"), std::string("on"),
+          std::string("off"), std::string("1\n"), "1" + nul, std::string("01"), std::string("abc"), std::string("")}) {
         given("channel", adc("scan_elements/in_voltage5_en"), "0");
         set("disabled: scan_elements/in_voltage5_en", adc("scan_elements/in_voltage5_en"), bytes);
     }
 
     for (const std::string &bytes :
          {std::string("tim2_trgo"), std::string("tim2_trgo\n"), "tim2_trgo" + nul, std::string("tim2_trgo "),
-          std::string("TIM2_TRGO"), std::string("tim2"), std::string("nosuch"), std::string("\n"),
-          std::string("")}) {
+          std::string("TIM2_TRGO"), std::string("tim2"), std::string("nosuch"), std::string("\n"), std::string("")}) {
         given("trigger", adc("trigger/current_trigger"), "tim2_trgo");
         set("disabled: trigger/current_trigger", adc("trigger/current_trigger"), bytes);
     }
@@ -722,9 +746,9 @@ std::string readAt(int fd, size_t size, off_t offset)
 // pieces and at offsets, a write at a later offset.
 void attributeFiles()
 {
-    for (const std::string &path : {adc("buffer/length"), adc("buffer/data_available"), adc("name"),
-                                    adc("scan_elements/in_voltage5_en"), triggerRate(),
-                                    accelDir + "/in_accel_x_raw", accelDir + "/sampling_frequency"})
+    for (const std::string &path :
+         {adc("buffer/length"), adc("buffer/data_available"), adc("name"), adc("scan_elements/in_voltage5_en"),
+          triggerRate(), accelDir + "/in_accel_x_raw", accelDir + "/sampling_frequency"})
         say("files: " + path.substr(options.sysfs.size() + 1) + " stat", mode(path));
     const std::string name = accelDir + "/name";
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -780,8 +804,9 @@ void accelerometerUnbound()
         else
             pause(20);
     }
-    say("accelerometer bind: it comes back", back.empty() ? "nowhere" : back == before ? "at the same index"
-                                                                                       : "at another index");
+    say("accelerometer bind: it comes back", back.empty()     ? "nowhere"
+                                             : back == before ? "at the same index"
+                                                              : "at another index");
     say("accelerometer bind: the old kept-open raw file read",
         ::pread(raw, text, sizeof text, 0) < 0 ? errorName(errno) : "ok");
     ::close(raw);
@@ -889,7 +914,10 @@ int compare(const std::string &expectedPath, const std::string &actualPath, cons
     const auto known = knownPath.empty() ? std::vector<std::string>() : knownList(knownPath, &ok3);
     if (!ok1 || !ok2 || !ok3) {
         std::fprintf(stderr, "iioprobe: cannot read %s\n",
-                     (!ok1 ? expectedPath : !ok2 ? actualPath : knownPath).c_str());
+                     (!ok1   ? expectedPath
+                      : !ok2 ? actualPath
+                             : knownPath)
+                         .c_str());
         return 2;
     }
     int same = 0, knownDiffering = 0, differing = 0;
@@ -901,8 +929,7 @@ int compare(const std::string &expectedPath, const std::string &actualPath, cons
             ++same;
             continue;
         }
-        const bool sameQuestion = i < expected.size() && i < actual.size()
-                                  && expected[i].first == actual[i].first;
+        const bool sameQuestion = i < expected.size() && i < actual.size() && expected[i].first == actual[i].first;
         if (sameQuestion && isKnown(known, expected[i].first)) {
             ++knownDiffering;
             std::printf("known  %s\n       %s\n", e.c_str(), a.c_str());
@@ -911,8 +938,8 @@ int compare(const std::string &expectedPath, const std::string &actualPath, cons
         ++differing;
         std::printf("- %s\n+ %s\n", e.c_str(), a.c_str());
     }
-    std::printf("iioprobe: %d answers the same, %d known differences, %d other differences\n", same,
-                knownDiffering, differing);
+    std::printf("iioprobe: %d answers the same, %d known differences, %d other differences\n", same, knownDiffering,
+                differing);
     return differing ? 1 : 0;
 }
 

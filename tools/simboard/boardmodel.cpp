@@ -234,9 +234,7 @@ const char *roleName(int kind)
 } // namespace
 
 BoardModel::BoardModel(const Options &options, Reporter reporter)
-    : options(options),
-      reporter(std::move(reporter)),
-      started(Clock::now())
+    : options(options), reporter(std::move(reporter)), started(Clock::now())
 {
     for (const BoardLayout::Device &described : BoardLayout::board(true, options.sharedScale))
         addDevice(described);
@@ -925,12 +923,13 @@ BoardModel::Device *BoardModel::deviceNamed(const std::string &name)
 bool BoardModel::taken(const std::string &prefix, int index, const Device *except) const
 {
     const std::string heldOpen = "dev/" + prefix + std::to_string(index);
-    return std::any_of(devices.begin(), devices.end(), [&](const Device &device) {
-               return &device != except && device.present && device.prefix == prefix && device.index == index;
-           })
+    return std::any_of(devices.begin(), devices.end(),
+                       [&](const Device &device) {
+                           return &device != except && device.present && device.prefix == prefix
+                                  && device.index == index;
+                       })
            || std::any_of(handles.begin(), handles.end(), [&](const auto &entry) {
-                  return entry.second.node.kind == Kind::Buffer && entry.second.path == heldOpen
-                         && gone(entry.second);
+                  return entry.second.node.kind == Kind::Buffer && entry.second.path == heldOpen && gone(entry.second);
               });
 }
 

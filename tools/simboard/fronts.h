@@ -14,8 +14,8 @@
 // A FUSE file system mounted at `mountpoint`: every file operation reaches
 // the model, so each write is seen alone and answered as the kernel would.
 // Answers -1 with the reason in `why` when it cannot mount (nothing served).
-int runFuseFront(BoardModel &model, const std::string &mountpoint, bool allowOther,
-                 const std::function<void()> &ready, std::string *why);
+int runFuseFront(BoardModel &model, const std::string &mountpoint, bool allowOther, const std::function<void()> &ready,
+                 std::string *why);
 
 // Why FUSE cannot be used here ("" when /dev/fuse opens).
 std::string fuseUnusableReason();
