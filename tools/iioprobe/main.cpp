@@ -581,7 +581,10 @@ void enabledWrites()
     say("enabled: in_voltage5_raw", shape(read(adc("in_voltage5_raw"))));
     pollBuffer("enabled: poll of an empty buffer (watermark 4)");
     onBuffer("enabled: an empty buffer, read of 2 bytes, non-blocking", false, 2);
-    onBuffer("enabled: an empty buffer, read of 2 bytes, blocking", true, 2);
+    // No blocking read that only a signal ends: on the kernel the alarm ends
+    // it with EINTR, but a FUSE board answers a read when it has the bytes,
+    // and whether libfuse tells it of the interrupt differs by version
+    // (Debian 13's does not), so the read would wait for ever there.
     given("enable", adc("buffer/enable"), "0");
     say("disabled: in_voltage5_raw", shape(read(adc("in_voltage5_raw"))));
 }
@@ -627,7 +630,6 @@ void dataPath()
     say("scans: read of 2 bytes, non-blocking", readBuffer(fd, 2, false));
     ::close(fd);
     fd = openBuffer(true);
-    say("scans: read of 100 bytes, blocking, 4 queued, watermark 8", readBuffer(fd, 100, true));
     say("scans: read of 4 bytes, blocking, 4 queued, watermark 8", readBuffer(fd, 4, true));
     ::close(fd);
     say("scans: after reading 14", read(adc("buffer/data_available")));
@@ -644,9 +646,6 @@ void dataPath()
     fd = openBuffer(false);
     say("scans: disabled, poll, empty", pollEvents(fd, 200));
     say("scans: disabled, read of 2 bytes, non-blocking, empty", readBuffer(fd, 2, false));
-    ::close(fd);
-    fd = openBuffer(true);
-    say("scans: disabled, read of 2 bytes, blocking, empty", readBuffer(fd, 2, true));
     ::close(fd);
 
     // Leftovers across a disable and an enable.

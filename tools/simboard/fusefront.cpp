@@ -212,11 +212,7 @@ int runFuseFront(BoardModel &boardModel, const std::string &mountpoint, bool all
     std::string mountOptions = "fsname=iio-simboard,subtype=iio-simboard,auto_unmount";
     if (allowOther)
         mountOptions += ",allow_other";
-    // intr: a request that a signal interrupts is told so (fuse_interrupted,
-    // libfuse's SIGUSR1 to the worker), so that a blocking read of an empty
-    // buffer ends with EINTR as on the kernel; some libfuse versions track
-    // interrupts only with it.
-    std::vector<std::string> words = {"iio-simboard", "-o", mountOptions, "-o", "intr"};
+    std::vector<std::string> words = {"iio-simboard", "-o", mountOptions};
     std::vector<char *> argv;
     for (std::string &word : words)
         argv.push_back(word.data());
