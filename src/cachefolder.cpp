@@ -43,8 +43,13 @@ Decision decide(const std::function<QByteArray(const char *)> &variable,
     const qint64 room = freeBytes(decision.folder);
     if (room >= minimumFreeBytes)
         return decision;
-    decision.variables
-        = {{"MESA_SHADER_CACHE_DISABLE", "true"}, {"MESA_GLSL_CACHE_DISABLE", "true"}, {"QML_DISABLE_DISK_CACHE", "1"}};
+    // Mesa's shader cache, the QML disk cache, Qt's own cache of compiled
+    // OpenGL programs and Qt 6's pipeline cache: each writes to this folder.
+    decision.variables = {{"MESA_SHADER_CACHE_DISABLE", "true"},
+                          {"MESA_GLSL_CACHE_DISABLE", "true"},
+                          {"QML_DISABLE_DISK_CACHE", "1"},
+                          {"QT_DISABLE_SHADER_DISK_CACHE", "1"},
+                          {"QSG_RHI_DISABLE_DISK_CACHE", "1"}};
     decision.line = QStringLiteral("cache folder %1 %2: the shader and QML caches are off for this run")
                         .arg(QString::fromLocal8Bit(decision.folder),
                              room > 0 ? QStringLiteral("has only %1 KiB free").arg(room / 1024)

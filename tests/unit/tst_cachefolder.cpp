@@ -79,7 +79,9 @@ void TestCacheFolder::decide()
     using Variables = QVector<QPair<QByteArray, QByteArray>>;
     const Variables variables{{"MESA_SHADER_CACHE_DISABLE", "true"},
                               {"MESA_GLSL_CACHE_DISABLE", "true"},
-                              {"QML_DISABLE_DISK_CACHE", "1"}};
+                              {"QML_DISABLE_DISK_CACHE", "1"},
+                              {"QT_DISABLE_SHADER_DISK_CACHE", "1"},
+                              {"QSG_RHI_DISABLE_DISK_CACHE", "1"}};
     QCOMPARE(decision.variables, off ? variables : Variables());
 }
 
