@@ -723,8 +723,11 @@ Options parseOptions(const QCoreApplication &app)
 void printHeader(const Options &options)
 {
     LoadedScene probe(options.scenes.back());
-    print(QStringLiteral("bench_scene: Qt %1, platform %2, %3 scene graph%4")
+    // The render loop as asked for (QSG_RENDER_LOOP); Qt picks one when unset.
+    const QString loop = qEnvironmentVariable("QSG_RENDER_LOOP");
+    print(QStringLiteral("bench_scene: Qt %1, platform %2, %3 scene graph, %4 render loop%5")
               .arg(QString::fromLatin1(qVersion()), QGuiApplication::platformName(), graphicsDescription(probe.window),
+                   loop.isEmpty() ? QStringLiteral("default") : loop,
                    options.underValgrind ? QStringLiteral(", under callgrind") : QString()));
     for (const Scene &scene : options.scenes)
         print(QStringLiteral("  %1: %2").arg(scene.name, scene.url.toString()));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick 2.8
 import QtCharts 2.0
+import IioDashboard 1.0
 
 // Rolling line chart of the X, Y and Z accelerations over the last
 // maxNumberOfPoints samples. The x coordinate is the sample's ordinal number,
@@ -22,6 +23,10 @@ import QtCharts 2.0
 // dropped. So a page out of view takes every sample and keeps its series and
 // counters current, but draws nothing and asks for no frame; back in view
 // its lines are laid out once, from the points they hold.
+//
+// The grid, tick and axis lines stay where they are while the lines scroll:
+// the scene keeps them as pixmaps (ChartSupport.keepFixedLines) instead of
+// stroking them again on every redraw.
 ChartView {
     id: chartView
     width: 300
@@ -36,6 +41,8 @@ ChartView {
 
     property int numberOfPoints: 0
     property int maxNumberOfPoints: 100
+
+    onPlotAreaChanged: ChartSupport.keepFixedLines(chartView)
 
     ValueAxis {
         id: xAxis

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick 2.8
 import QtCharts 2.0
+import IioDashboard 1.0
 
 // The spectrum of the latest ADC frame as one line. Each frame starts with
 // clearPoints(max), which empties the series and rescales the vertical axis,
@@ -11,21 +12,25 @@ import QtCharts 2.0
 // board without a GPU) it would stay blank. GraphicsInfo (QtQuick 2.8)
 // attaches to items only, so the chart view's tells.
 //
-// On the software path Qt Charts lays the whole line out again on every
-// point appended, so a frame filled point by point would cost the square of
-// its points. While a frame is being filled, and while the page is out of
-// view, the series uses OpenGL instead: Qt Charts then only copies the points
-// into its OpenGL data store, and lays the line out once when the series
-// leaves OpenGL, after the frame's last point. The series holds every point
-// as it arrives; the window draws only once the handler has returned, so it
-// never shows a frame half filled.
+// Qt Charts lays a series out again and copies it whole to report its count
+// on every point appended, so a frame filled point by point would cost the
+// square of its points. The points of a frame are gathered from its
+// announcement to its last point (or to the end of that turn of the event
+// loop, if fewer come) and handed to the series at once. The window draws
+// only after the handler has returned, so it never shows a frame half filled;
+// points that come without an announcement are appended one by one as they
+// arrive.
 //
 // Qt Charts draws the chart into an image of its own: a change of any of its
 // graphics items redraws the whole chart there and asks the window for a
 // frame, in view or not. Out of view the line and its vertical axis are
-// hidden, and a hidden item's changes are dropped: so a page out of view
-// takes every frame and keeps its series, range and counter current, but
-// draws nothing and asks for no frame.
+// hidden, and a hidden item's changes are dropped; the line uses OpenGL,
+// where Qt Charts only copies the points instead of laying the line out.
+// The axis would still lay its labels out anew for every range announced, so
+// out of view the page keeps the last range announced and sets it as the
+// page comes into view, before it is drawn. So a page out of view takes
+// every frame and keeps its series and counter current, but draws nothing
+// and asks for no frame.
 ChartView {
     id: chartView
     width: 300
@@ -44,9 +49,12 @@ ChartView {
         id: frame
         // The points of a frame: one per spectral bin sent.
         readonly property int size: 127
-        // True from an announcement to the frame's last point, or to the
-        // end of the handler's turn of the event loop if fewer come.
-        property bool filling: false
+        // The points of the frame being filled that the series does not
+        // hold yet, or null outside a frame.
+        property var points: null
+        // The top of the vertical range announced while out of view, or
+        // null when the axis shows the last one announced.
+        property var pendingMax: null
     }
 
     ValueAxis {
@@ -59,7 +67,7 @@ ChartView {
     LineSeries {
         id: dataSeries
         visible: chartView.visible
-        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible || frame.filling
+        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
         axisX: xAxis
         axisY: ValueAxis {
             visible: chartView.visible
@@ -68,28 +76,51 @@ ChartView {
         }
     }
 
+    // The grid, tick and axis lines move only with the plot area.
+    onPlotAreaChanged: ChartSupport.keepFixedLines(chartView)
+
+    onVisibleChanged: {
+        if (visible && frame.pendingMax !== null) {
+            dataSeries.axisY.max = frame.pendingMax
+            frame.pendingMax = null
+        }
+    }
+
     // Starts a new frame whose points lie between 0 and max. A frame with no
     // positive maximum (a flat, all-zero input) would leave the axis with the
     // empty range 0 to 0; it gets 0 to 1 instead, so its line lies on the
     // bottom edge.
     function clearPoints(max) {
-        frame.filling = true
+        frame.points = []
         Qt.callLater(endFrame)
         dataSeries.clear()
         numberOfPoints = 0
-        dataSeries.axisY.max = max > 0 ? max : 1
+        var top = max > 0 ? max : 1
+        if (visible)
+            dataSeries.axisY.max = top
+        else
+            frame.pendingMax = top
     }
 
     // Appends one point of the current frame at the next x.
     function addPoint(point) {
-        dataSeries.append(numberOfPoints, point)
+        if (frame.points === null)
+            dataSeries.append(numberOfPoints, point)
+        else
+            frame.points.push(point)
         numberOfPoints = numberOfPoints + 1
-        if (numberOfPoints >= frame.size)
+        if (frame.points !== null && frame.points.length >= frame.size)
             endFrame()
     }
 
-    // The frame is complete (or no more of it came): the line is laid out.
+    // The frame is complete (or no more of it came): its points go to the
+    // series in one change.
     function endFrame() {
-        frame.filling = false
+        if (frame.points === null)
+            return
+        var points = frame.points
+        frame.points = null
+        ChartSupport.appendPoints(dataSeries, numberOfPoints - points.length, points)
+        ChartSupport.keepFixedLines(chartView)
     }
 }

@@ -3,6 +3,7 @@
 // the backends, publishes them to the QML scene and runs the event loop.
 
 #include "cachefolder.h"
+#include "chartsupport.h"
 #include "discovery.h"
 #include "fft.h"
 #include "iio.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
 
     QuitSignals::quitOn(quitFd, &app);
 
+    ChartSupport::registerQmlType();
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("fftBackend"), &fft);
     engine.rootContext()->setContextProperty(QStringLiteral("accelerometerBackend"), accelerometer.get());

@@ -3,6 +3,7 @@
 // compiled in from qml/qml.qrc, with stand-in backends published under the
 // names start-up uses.
 
+#include "chartsupport.h"
 #include "standins.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
+    ChartSupport::registerQmlType();
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "scene", QUICK_TEST_SOURCE_DIR, &setup);
 }

@@ -8,6 +8,7 @@
 // The scene's tests and its benchmark both load it through here; the host
 // holds stand-in backends and finds the window's navigation.
 
+#include "chartsupport.h"
 #include "sceneitems.h"
 #include "standins.h"
 
@@ -30,6 +31,7 @@ public:
     // stand-in accelerometer (the benchmark's real backend).
     explicit SceneHost(Backends backends = Backends::StandIns, QObject *accelerometerBackend = nullptr)
     {
+        ChartSupport::registerQmlType();
         QQmlContext *context = engine.rootContext();
         if (backends == Backends::StandIns) {
             context->setContextProperty(QStringLiteral("fftBackend"), &fft);

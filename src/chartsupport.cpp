@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chartsupport.h"
+
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QLoggingCategory>
+#include <QPointF>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QXYSeries>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+QT_CHARTS_USE_NAMESPACE
+#endif
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCharts, "iio.charts")
+
+} // namespace
+
+void ChartSupport::registerQmlType()
+{
+    qmlRegisterSingletonType<ChartSupport>("IioDashboard", 1, 0, "ChartSupport",
+                                           [](QQmlEngine *, QJSEngine *) -> QObject * { return new ChartSupport; });
+}
+
+bool ChartSupport::appendPoints(QObject *series, double firstX, const QVariantList &ys) const
+{
+    auto *xy = qobject_cast<QXYSeries *>(series);
+    if (!xy) {
+        qCWarning(lcCharts) << "appendPoints: not a line series:" << series;
+        return false;
+    }
+    if (ys.isEmpty())
+        return true;
+    // One replace of the whole series is one change: a single layout and a
+    // single count report, whatever the number of points.
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QVector<QPointF> points = xy->pointsVector();
+#else
+    QList<QPointF> points = xy->points();
+#endif
+    points.reserve(points.size() + ys.size());
+    for (int i = 0; i < ys.size(); ++i)
+        points.append(QPointF(firstX + i, ys.at(i).toDouble()));
+    xy->replace(points);
+    return true;
+}
+
+int ChartSupport::keepFixedLines(QQuickItem *chartView) const
+{
+    // A chart view draws a graphics scene of its own, its child.
+    const auto *scene = chartView ? chartView->findChild<QGraphicsScene *>(QString(), Qt::FindDirectChildrenOnly)
+                                  : nullptr;
+    if (!scene)
+        return 0;
+    int lines = 0;
+    const QList<QGraphicsItem *> items = scene->items();
+    for (QGraphicsItem *item : items) {
+        if (item->type() != QGraphicsLineItem::Type)
+            continue;
+        ++lines;
+        // Setting the mode again would drop the pixmap kept so far.
+        if (item->cacheMode() != QGraphicsItem::DeviceCoordinateCache)
+            item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    }
+    return lines;
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef CHARTSUPPORT_H
+#define CHARTSUPPORT_H
+
+// What the chart pages need of Qt Charts beyond its QML types, published to
+// the scene as the singleton ChartSupport of the module "IioDashboard 1.0".
+//
+// Qt Charts redraws a chart view's whole scene into an image on every change;
+// on the software scene graph (the board without a GPU) that redraw is most of
+// a frame's work. Two parts of it need not be repeated:
+// - points appended one by one from QML each make the series report its count
+//   (Qt Charts copies the whole series for it) and lay itself out again, so a
+//   frame filled point by point costs the square of its points: appendPoints
+//   hands a batch to the series as one change;
+// - the grid, tick and axis lines are stroked anew each time although they
+//   seldom move: keepFixedLines has Qt's graphics scene keep each of them as a
+//   pixmap of its device pixels, drawn again until the line itself changes.
+
+#include <QObject>
+#include <QVariantList>
+
+class QQmlEngine;
+class QJSEngine;
+class QQuickItem;
+
+class ChartSupport : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Registers the singleton; every engine that loads the scene needs it.
+    static void registerQmlType();
+
+    // Appends the points (firstX + i, ys[i]) to `series` (a line series) in
+    // one change of the series. False, with a warning, if `series` is none.
+    Q_INVOKABLE bool appendPoints(QObject *series, double firstX, const QVariantList &ys) const;
+
+    // Marks the straight lines of `chartView`'s scene to be kept as device
+    // pixmaps. Lines Qt Charts creates later (an axis that gains ticks) are
+    // marked by the next call, so the pages call this after each change.
+    // Returns how many lines the scene holds.
+    Q_INVOKABLE int keepFixedLines(QQuickItem *chartView) const;
+};
+
+#endif
