@@ -139,33 +139,33 @@ TestCase {
         compare(series.axisY.max, 60)
     }
 
-    // A frame is filled in Qt Charts' OpenGL store and laid out once after
-    // its last point: once it is complete the line follows the scene graph
-    // again, and so it does after a frame cut short, once the handler's turn
-    // of the event loop is over.
-    function test_fillingEnds() {
+    // The points of a frame reach the series together, after its last
+    // point; those of a frame cut short once the handler's turn of the event
+    // loop is over. Points beyond a frame go to the series as they come.
+    function test_frameHandedOver() {
         var chart = createChart()
         var series = chart.series(0)
-        var openGL = chart.GraphicsInfo.api === GraphicsInfo.OpenGL
         chart.clearPoints(90)
-        compare(series.useOpenGL, true)
-        for (var k = 1; k <= 126; ++k)
+        for (var k = 1; k <= 127; ++k)
             chart.addPoint(k % 90)
-        compare(series.count, 126)
-        compare(series.at(125).y, 126 % 90)
-        chart.addPoint(5)
-        compare(series.useOpenGL, openGL)
         compare(series.count, 127)
+        compare(series.at(125).y, 126 % 90)
+        compare(series.at(126).y, 127 % 90)
+        chart.addPoint(5)
+        compare(series.count, 128)
+        compare([series.at(127).x, series.at(127).y], [127, 5])
         chart.clearPoints(50)
         chart.addPoint(1)
         chart.addPoint(2)
-        compare(series.count, 2)
-        tryCompare(series, "useOpenGL", openGL)
-        compare(series.count, 2)
+        compare(chart.numberOfPoints, 2)
+        tryCompare(series, "count", 2)
+        compare([series.at(0).x, series.at(0).y, series.at(1).x, series.at(1).y], [0, 1, 1, 2])
+        compare(series.axisY.max, 50)
     }
 
-    // Out of view the page still takes every frame; back in view the line
-    // follows the scene graph.
+    // Out of view the page still takes every frame; the range announced
+    // meanwhile is set as it comes into view, and the line follows the
+    // scene graph again.
     function test_outOfView() {
         var chart = createChart()
         var series = chart.series(0)
@@ -177,9 +177,16 @@ TestCase {
         compare(chart.numberOfPoints, 127)
         compare(series.count, 127)
         compare(series.at(126).y, (127 * 2) % 70)
-        compare(series.axisY.max, 70)
         chart.visible = true
+        compare(series.axisY.max, 70)
         compare(series.useOpenGL, chart.GraphicsInfo.api === GraphicsInfo.OpenGL)
         compare(series.axisY.visible, true)
+        // A flat frame out of view shows as one in view does.
+        chart.visible = false
+        frame(chart, 0, 1)
+        chart.visible = true
+        compare(series.axisY.max, 1)
+        frame(chart, 30, 1)
+        compare(series.axisY.max, 30)
     }
 }

@@ -260,30 +260,37 @@ TestCase {
         return [ { tag: "page 1 shown", index: 0 }, { tag: "page 3 shown", index: 2 } ]
     }
 
+    // The spectrum page takes every frame, shown or not. Its vertical axis
+    // follows each announcement while the page is shown; out of view it
+    // takes the last one as the page comes into view.
     function test_spectrumPageTakesFrames(data) {
         var window = createWindow()
         var view = swipeViewOf(window)
         window.footer.currentIndex = data.index
         waitForPage(view)
         var fft = view.itemAt(2)
-        compare(fft.visible, data.index === 2)
+        var shown = data.index === 2
+        compare(fft.visible, shown)
         var points = []
         for (var k = 1; k <= 127; ++k)
             points.push(k)
         fftBackend.frame(250, points)
         var series = fft.series(0)
         compare(series.count, 127)
-        compare(series.axisY.max, 250)
+        compare(series.axisY.max, shown ? 250 : 100)
         compare([series.at(0).x, series.at(0).y], [0, 1])
         compare([series.at(126).x, series.at(126).y], [126, 127])
         fftBackend.frame(40, points.slice(0, 10).concat(points.slice(0, 117)))
         compare(series.count, 127)
-        compare(series.axisY.max, 40)
+        compare(series.axisY.max, shown ? 40 : 100)
         fftBackend.addPoint(7)
         compare(series.count, 128)
         compare([series.at(127).x, series.at(127).y], [127, 7])
         fftBackend.announce(0)
         compare(series.count, 0)
+        // From the first step of the swipe that brings the page in.
+        window.footer.currentIndex = 2
+        tryCompare(fft, "visible", true)
         compare(series.axisY.min, 0)
         compare(series.axisY.max, 1)
         // The accelerometer pages are not fed by the spectrum backend.

@@ -120,6 +120,7 @@ private slots:
     void pagesOutOfViewRenderNothing();
     void pageShowsLatestDataWhenItAppears_data();
     void pageShowsLatestDataWhenItAppears();
+    void fftPageAfterWiderLabels();
     void swipeShowsBothPagesWithTheirData();
 
 private:
@@ -380,21 +381,10 @@ void TestScene::pagesOutOfViewRenderNothing_data()
     QTest::newRow("accelerometer page, sample") << 0 << "even sample" << true;
     QTest::newRow("pie page, sample the pie draws") << 1 << "even sample" << true;
     QTest::newRow("FFT page, frame") << 2 << "frame" << true;
-    // The spectrum page's vertical axis, laid out once, gets wider labels
-    // (1000.0 over 100.0).
+    // The spectrum page's vertical axis, laid out once, would get wider
+    // labels (1000.0 over 100.0): a hidden axis that lays them out reports
+    // their old outlines, and the chart redraws for it.
     QTest::newRow("accelerometer page, frame of a wider range") << 0 << "wide frame" << false;
-}
-
-// Whether a hidden chart's redraw renders the window here: a hidden chart's
-// axis reports its labels' old outlines when they change width, though the
-// axis is hidden, and Qt Charts then redraws the chart and updates its item.
-// Only Qt 5's threaded loop renders nothing for an update of an item out of
-// view (it renders what has changed); the basic and software loops and Qt 6
-// render on every update request.
-static bool hiddenRedrawRenders()
-{
-    return QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) || softwareSceneGraph()
-           || qEnvironmentVariable("QSG_RENDER_LOOP") == QLatin1String("basic");
 }
 
 void TestScene::pagesOutOfViewRenderNothing()
@@ -452,8 +442,6 @@ void TestScene::pagesOutOfViewRenderNothing()
         // generous. Every render loop (threaded, basic, software) renders
         // on an update request whatever is in view, so none may come.
         QTest::qWait(1000);
-        if (update == QLatin1String("wide frame") && hiddenRedrawRenders())
-            QEXPECT_FAIL("", "a hidden axis reports its labels' old outlines; this loop renders for it", Continue);
         QCOMPARE(swapped->load(), 0);
     }
     disconnect(connection);
@@ -515,6 +503,33 @@ void TestScene::pageShowsLatestDataWhenItAppears()
     QVERIFY2(difference.isEmpty(),
              qPrintable(QStringLiteral("the page drawn after it was away differs from the page drawn in view: ")
                         + difference));
+    QVERIFY2(messages().isEmpty(), qPrintable(messages()));
+}
+
+// The chart keeps its grid and axis lines as pixmaps: a frame whose labels
+// are wider moves them with the plot area, and the page then looks exactly as
+// one that only ever showed that frame.
+void TestScene::fftPageAfterWiderLabels()
+{
+    QImage images[2];
+    for (int run = 0; run < 2; ++run) {
+        SceneHost host;
+        QQuickWindow *window = load(host);
+        QVERIFY(window);
+        showPage(host, 2);
+        if (QTest::currentTestFailed())
+            return;
+        if (run == 1) {
+            host.fft.frame(90, constantFrame(40.0));
+            waitForFrames(window, 1);
+        }
+        host.fft.frame(12000, constantFrame(7000.0));
+        waitForFrames(window, 1);
+        images[run] = window->grabWindow();
+        QVERIFY(!images[run].isNull());
+    }
+    const QString difference = differingPixels(images[0], images[1]);
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("the page differs after a narrower frame: ") + difference));
     QVERIFY2(messages().isEmpty(), qPrintable(messages()));
 }
 
