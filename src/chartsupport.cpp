@@ -34,8 +34,8 @@ bool ChartSupport::appendPoints(QObject *series, double firstX, const QVariantLi
     }
     if (ys.isEmpty())
         return true;
-    // One replace of the whole series is one change: a single layout and a
-    // single count report, whatever the number of points.
+        // One replace of the whole series is one change: a single layout and a
+        // single count report, whatever the number of points.
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     QVector<QPointF> points = xy->pointsVector();
 #else
@@ -51,8 +51,8 @@ bool ChartSupport::appendPoints(QObject *series, double firstX, const QVariantLi
 int ChartSupport::keepFixedLines(QQuickItem *chartView) const
 {
     // A chart view draws a graphics scene of its own, its child.
-    const auto *scene = chartView ? chartView->findChild<QGraphicsScene *>(QString(), Qt::FindDirectChildrenOnly)
-                                  : nullptr;
+    const auto *scene
+        = chartView ? chartView->findChild<QGraphicsScene *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!scene)
         return 0;
     int lines = 0;

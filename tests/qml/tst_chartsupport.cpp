@@ -38,10 +38,10 @@ void TestChartSupport::appendPoints_data()
     QTest::addColumn<double>("firstX");
     QTest::addColumn<QVariantList>("ys");
     QTest::addColumn<Points>("after");
-    QTest::newRow("into an empty series") << Points{} << 0.0 << QVariantList{5, 6.5, 0}
-                                          << Points{{0, 5}, {1, 6.5}, {2, 0}};
-    QTest::newRow("after the points held") << Points{{0, 1}, {1, 2}} << 2.0 << QVariantList{3}
-                                           << Points{{0, 1}, {1, 2}, {2, 3}};
+    QTest::newRow("into an empty series")
+        << Points{} << 0.0 << QVariantList{5, 6.5, 0} << Points{{0, 5}, {1, 6.5}, {2, 0}};
+    QTest::newRow("after the points held")
+        << Points{{0, 1}, {1, 2}} << 2.0 << QVariantList{3} << Points{{0, 1}, {1, 2}, {2, 3}};
     QTest::newRow("nothing") << Points{{0, 1}} << 1.0 << QVariantList{} << Points{{0, 1}};
 }
 

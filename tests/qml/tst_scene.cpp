@@ -529,7 +529,8 @@ void TestScene::fftPageAfterWiderLabels()
         QVERIFY(!images[run].isNull());
     }
     const QString difference = differingPixels(images[0], images[1]);
-    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("the page differs after a narrower frame: ") + difference));
+    QVERIFY2(difference.isEmpty(),
+             qPrintable(QStringLiteral("the page differs after a narrower frame: ") + difference));
     QVERIFY2(messages().isEmpty(), qPrintable(messages()));
 }
 
