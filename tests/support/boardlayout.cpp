@@ -86,17 +86,19 @@ QVector<Device> board(bool withAccelerometer, bool sharedScale)
     return devices;
 }
 
-QVector<Write> startupWrites()
+QVector<Write> startupWrites(bool withAccelerometer)
 {
     const QString adcDir = QLatin1String(adcDirectory);
-    return {{adcDir + QStringLiteral("buffer/enable"), "0"},
-            {QLatin1String(triggerDirectory) + QStringLiteral("sampling_frequency"), "1000"},
-            {adcDir + QStringLiteral("scan_elements/in_voltage5_en"), "1"},
-            {adcDir + QStringLiteral("trigger/current_trigger"), "tim2_trgo"},
-            {adcDir + QStringLiteral("buffer/length"), "256"},
-            {adcDir + QStringLiteral("buffer/watermark"), "128"},
-            {adcDir + QStringLiteral("buffer/enable"), "1"},
-            {QLatin1String(accelerometerDirectory) + QStringLiteral("sampling_frequency"), "416"}};
+    QVector<Write> writes{{adcDir + QStringLiteral("buffer/enable"), "0"},
+                          {QLatin1String(triggerDirectory) + QStringLiteral("sampling_frequency"), "1000"},
+                          {adcDir + QStringLiteral("scan_elements/in_voltage5_en"), "1"},
+                          {adcDir + QStringLiteral("trigger/current_trigger"), "tim2_trgo"},
+                          {adcDir + QStringLiteral("buffer/length"), "256"},
+                          {adcDir + QStringLiteral("buffer/watermark"), "128"},
+                          {adcDir + QStringLiteral("buffer/enable"), "1"}};
+    if (withAccelerometer)
+        writes.append({QLatin1String(accelerometerDirectory) + QStringLiteral("sampling_frequency"), "416"});
+    return writes;
 }
 
 QVector<Write> captureWrites()

@@ -100,8 +100,9 @@ struct Write
 };
 
 // What the dashboard's start-up writes, in this order: the ADC's buffer
-// stopped, configured and started, then the accelerometer's rate.
-QVector<Write> startupWrites();
+// stopped, configured and started, then the accelerometer's rate (on a
+// board that has the accelerometer).
+QVector<Write> startupWrites(bool withAccelerometer = true);
 // What each capture writes: the buffer stopped, then started again.
 QVector<Write> captureWrites();
 

@@ -58,10 +58,10 @@ int printLayout(const CommandLine &line)
 }
 
 // The app's writes as the log shows them: PATH "TEXT".
-int printWrites(const std::string &which)
+int printWrites(const std::string &which, bool withAccelerometer)
 {
     const QVector<BoardLayout::Write> writes
-        = which == "startup" ? BoardLayout::startupWrites() : BoardLayout::captureWrites();
+        = which == "startup" ? BoardLayout::startupWrites(withAccelerometer) : BoardLayout::captureWrites();
     for (const BoardLayout::Write &write : writes) {
         std::cout << BoardModel::appPath(BoardLayout::devicesDirectory + write.path.toStdString()) << " \""
                   << write.text.toStdString() << "\"\n";
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     if (line.printLayout)
         return printLayout(line);
     if (!line.printWrites.empty())
-        return printWrites(line.printWrites);
+        return printWrites(line.printWrites, line.options.accelerometer);
 
     const std::string &root = line.root;
     if (!QDir().mkpath(QString::fromStdString(root))) {
