@@ -82,7 +82,8 @@ void TestChartSupport::keepFixedLines()
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(640, 480);
     view.setSource(QUrl(QStringLiteral("qrc:/FftForm.qml")));
-    QVERIFY2(view.errors().isEmpty(), qPrintable(view.errors().first().toString()));
+    const QList<QQmlError> errors = view.errors();
+    QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().toString()));
     QCOMPARE(view.status(), QQuickView::Ready);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
