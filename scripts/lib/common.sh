@@ -124,12 +124,8 @@ run_ctest() {
   local junit status=0
   junit=$(realpath -m "$build/Testing/junit.xml")
   rm -f "$junit"
-  # IIO_TESTS_RETRY=N (CI sets 2) runs a failed test up to N times in all: on
-  # a loaded machine a display test can lose its display or its timing once.
-  # Each failed try stays in the log.
-  local retry=()
-  if [ "${IIO_TESTS_RETRY:-1}" -gt 1 ]; then retry=(--repeat "until-pass:$IIO_TESTS_RETRY"); fi
-  ctest --test-dir "$build" --output-junit "$junit" "${retry[@]}" "$@" || status=$?
+  # No test is tried twice: a test that fails once is a fault to find.
+  ctest --test-dir "$build" --output-junit "$junit" "$@" || status=$?
   if ! skip_report "$junit" && [ "${IIO_TESTS_NO_SKIP:-0}" = 1 ] && [ "$status" = 0 ]; then
     step "IIO_TESTS_NO_SKIP=1: a skipped test fails the run"
     status=1
