@@ -73,8 +73,11 @@ endforeach()
 
 # The board's CPU; CFLAGS/CXXFLAGS from the environment are kept beside it.
 set(ARMHF_CPU_FLAGS "-mcpu=cortex-a7 -mfpu=neon-vfpv4 -mfloat-abi=hard")
-set(CMAKE_C_FLAGS_INIT "${ARMHF_CPU_FLAGS}")
-set(CMAKE_CXX_FLAGS_INIT "${ARMHF_CPU_FLAGS}")
+# -Wno-psabi: GCC notes at every std::vector<long long> iterator passed by
+# value that its passing changed in GCC 7.1; everything here is built by one
+# compiler, and the notes would bury a real warning in the build's output.
+set(CMAKE_C_FLAGS_INIT "${ARMHF_CPU_FLAGS} -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "${ARMHF_CPU_FLAGS} -Wno-psabi")
 
 # pkg-config (CMake's FindPkgConfig, for fuse3) reads the target's .pc files
 # only: with the host's, the build would take the host's headers and flags
