@@ -127,7 +127,17 @@ else()
       "libqt6core6 (>= 6.4), libqt6gui6, libqt6widgets6, libqt6qml6, libqt6quick6, libqt6quickcontrols2-6, libqt6charts6")
   set(IIO_DASHBOARD_WAYLAND_PLUGIN qt6-wayland)
 endif()
+# Without dpkg-shlibdeps (dpkg-dev) cpack would leave every library out of
+# Depends, and the package would install without its Qt: the fixed list
+# stands in then.
 if(IIO_DASHBOARD_DEB_SHLIBDEPS)
+  find_program(IIO_DASHBOARD_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(NOT IIO_DASHBOARD_DPKG_SHLIBDEPS)
+    message(STATUS "No dpkg-shlibdeps (dpkg-dev: scripts/install-deps --package): "
+                   "the .deb names its Qt libraries from a fixed list")
+  endif()
+endif()
+if(IIO_DASHBOARD_DEB_SHLIBDEPS AND IIO_DASHBOARD_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${IIO_DASHBOARD_QML_DEPENDS}")
 else()

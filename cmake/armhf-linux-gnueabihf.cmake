@@ -30,13 +30,54 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 
 set(ARMHF_TRIPLET arm-linux-gnueabihf)
-set(CMAKE_C_COMPILER ${ARMHF_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${ARMHF_TRIPLET}-g++)
+
+# The cross compilers and binutils: arm-linux-gnueabihf-gcc, -g++, -strip,
+# ... from PATH, or where ARMHF_CROSS_PREFIX in the environment says (a
+# prefix such as /opt/gcc-arm/bin/arm-linux-gnueabihf-). Each tool is looked
+# up on every configure and set in the cache, so that a configure that once
+# ran without the cross toolchain leaves none of the host's binutils behind
+# (cpack would then run the host's strip on the armhf binary, fail, and
+# package it unstripped). Without the cross compiler the configure stops here.
+if(DEFINED ENV{ARMHF_CROSS_PREFIX})
+  set(ARMHF_CROSS_PREFIX "$ENV{ARMHF_CROSS_PREFIX}")
+else()
+  set(ARMHF_CROSS_PREFIX "${ARMHF_TRIPLET}-")
+endif()
+function(armhf_tool result tool)
+  find_program(ARMHF_TOOL_PATH NAMES "${ARMHF_CROSS_PREFIX}${tool}" NO_CMAKE_FIND_ROOT_PATH)
+  set(${result} "${ARMHF_TOOL_PATH}" PARENT_SCOPE)
+  unset(ARMHF_TOOL_PATH CACHE)
+endfunction()
+armhf_tool(ARMHF_GCC gcc)
+armhf_tool(ARMHF_GXX g++)
+if(NOT ARMHF_GCC OR NOT ARMHF_GXX)
+  message(FATAL_ERROR "The cross compiler ${ARMHF_CROSS_PREFIX}g++ (and -gcc) is not there. "
+                      "scripts/install-deps --cross installs it (crossbuild-essential-armhf); "
+                      "ARMHF_CROSS_PREFIX in the environment names another.")
+endif()
+set(CMAKE_C_COMPILER "${ARMHF_GCC}")
+set(CMAKE_CXX_COMPILER "${ARMHF_GXX}")
+foreach(tool ar ranlib strip nm objcopy objdump readelf addr2line ld)
+  armhf_tool(path ${tool})
+  if(NOT path)
+    message(FATAL_ERROR "${ARMHF_CROSS_PREFIX}${tool} is not there: scripts/install-deps --cross installs it "
+                        "(binutils-arm-linux-gnueabihf)")
+  endif()
+  if(tool STREQUAL "ld")
+    set(var CMAKE_LINKER)
+  else()
+    string(TOUPPER "CMAKE_${tool}" var)
+  endif()
+  set(${var} "${path}" CACHE FILEPATH "${tool} of the armhf cross toolchain" FORCE)
+endforeach()
 
 # The board's CPU; CFLAGS/CXXFLAGS from the environment are kept beside it.
 set(ARMHF_CPU_FLAGS "-mcpu=cortex-a7 -mfpu=neon-vfpv4 -mfloat-abi=hard")
-set(CMAKE_C_FLAGS_INIT "${ARMHF_CPU_FLAGS}")
-set(CMAKE_CXX_FLAGS_INIT "${ARMHF_CPU_FLAGS}")
+# -Wno-psabi: GCC notes at every std::vector<long long> iterator passed by
+# value that its passing changed in GCC 7.1; everything here is built by one
+# compiler, and the notes would bury a real warning in the build's output.
+set(CMAKE_C_FLAGS_INIT "${ARMHF_CPU_FLAGS} -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "${ARMHF_CPU_FLAGS} -Wno-psabi")
 
 # pkg-config (CMake's FindPkgConfig, for fuse3) reads the target's .pc files
 # only: with the host's, the build would take the host's headers and flags

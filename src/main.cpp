@@ -35,10 +35,12 @@ int main(int argc, char **argv)
     Fft fft(nullptr);
 
     // Without an accelerometer the scene still runs: its pages simply get no
-    // samples, and the backend is published as null.
+    // samples, and the backend is published as null. A sensor that goes away
+    // is looked for again in the five directories beside the one found here,
+    // the same five the scan read.
     std::unique_ptr<Lsm6ds3Accelerometer> accelerometer;
     if (lsm6dsAccelIndex >= 0)
-        accelerometer = std::make_unique<Lsm6ds3Accelerometer>(500, devName.at(lsm6dsAccelIndex), devName, nullptr);
+        accelerometer = std::make_unique<Lsm6ds3Accelerometer>(500, devName.at(lsm6dsAccelIndex), nullptr);
     else
         qCWarning(lcIio).noquote() << noAccelerometerMessage(devName);
 

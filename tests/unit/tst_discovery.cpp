@@ -18,6 +18,8 @@ private slots:
     void find_data();
     void find();
     void defaultTable();
+    void besideTable_data();
+    void besideTable();
     void messageNamesWhatWasScanned();
 };
 
@@ -53,6 +55,25 @@ void TestDiscovery::defaultTable()
              QStringList({"/sys/bus/iio/devices/iio:device0/", "/sys/bus/iio/devices/iio:device1/",
                           "/sys/bus/iio/devices/iio:device2/", "/sys/bus/iio/devices/iio:device3/",
                           "/sys/bus/iio/devices/iio:device4/"}));
+}
+
+void TestDiscovery::besideTable_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::newRow("board, with slash") << "/sys/bus/iio/devices/iio:device2/";
+    QTest::newRow("board, without slash") << "/sys/bus/iio/devices/iio:device2";
+    QTest::newRow("highest scanned") << "/sys/bus/iio/devices/iio:device4/";
+}
+
+void TestDiscovery::besideTable()
+{
+    // A lost sensor is looked for again in these: all five that start-up
+    // scans, not only those up to the one it was found at.
+    QFETCH(QString, device);
+    QCOMPARE(deviceDirectoriesBeside(device), defaultDeviceDirectories());
+    QCOMPARE(deviceDirectoriesBeside("/tmp/t/iio:device0/"),
+             QStringList({"/tmp/t/iio:device0/", "/tmp/t/iio:device1/", "/tmp/t/iio:device2/", "/tmp/t/iio:device3/",
+                          "/tmp/t/iio:device4/"}));
 }
 
 void TestDiscovery::messageNamesWhatWasScanned()

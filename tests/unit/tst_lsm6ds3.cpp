@@ -58,6 +58,16 @@ public:
             backend.reset(new Lsm6ds3Gyroscope(periodMs, device, tree.table()));
         return backend.get();
     }
+    // The backend as start-up makes it: from its directory alone, with no
+    // parent; it looks for the device again beside that directory.
+    QObject *makeFromDirectory()
+    {
+        if (sensor == Sensor::Accelerometer)
+            backend.reset(new Lsm6ds3Accelerometer(500, tree.device(n), nullptr));
+        else
+            backend.reset(new Lsm6ds3Gyroscope(500, tree.device(n), nullptr));
+        return backend.get();
+    }
     void tick() const { QVERIFY(QMetaObject::invokeMethod(backend.get(), "timeout")); }
     std::unique_ptr<QSignalSpy> samples() const
     {
@@ -146,6 +156,8 @@ private slots:
     void timerDrivesTicks();
     void movedDeviceFoundAgain_data();
     void movedDeviceFoundAgain();
+    void foundAgainBesideItsDirectory_data();
+    void foundAgainBesideItsDirectory();
     void otherDeviceInOldPlaceNeverWritten();
     void healthToldOnChangesOnly();
     void metaObjectInterface_data();
@@ -451,6 +463,41 @@ void TestLsm6ds3::movedDeviceFoundAgain()
     QCOMPARE(fixture.get("sampling_frequency", to), rate);
     QCOMPARE(messages.lines(),
              QStringList({messages.lines().at(0), kind + " found again at " + fixture.tree.device(to)}));
+}
+
+void TestLsm6ds3::foundAgainBesideItsDirectory_data()
+{
+    QTest::addColumn<Sensor>("sensor");
+    QTest::addColumn<int>("to");
+    for (int to : {0, 1, 3, 4})
+        QTest::addRow("accelerometer to iio:device%d", to) << Sensor::Accelerometer << to;
+    QTest::newRow("gyroscope to iio:device4") << Sensor::Gyroscope << 4;
+}
+
+void TestLsm6ds3::foundAgainBesideItsDirectory()
+{
+    // Made as start-up makes it, from the device directory alone, the
+    // backend finds its sensor again in every one of the five directories
+    // start-up scans, iio:device0 to iio:device4.
+    QFETCH(Sensor, sensor);
+    QFETCH(int, to);
+    Fixture fixture(sensor, "100\n", "0.5\n");
+    MessageCollector messages;
+    QVERIFY(fixture.makeFromDirectory()->parent() == nullptr);
+    const auto spy = fixture.samples();
+    fixture.tick();
+    QCOMPARE(spy->count(), 1);
+
+    fixture.unplug(2);
+    fixture.tick();
+    QCOMPARE(spy->count(), 1);
+    fixture.lay(to, "0.25\n", "8\n");
+    fixture.tick();
+    fixture.tick();
+    QCOMPARE(spy->count(), 3);
+    QCOMPARE(sample(*spy, 2), QList<float>({2.0f, 2.0f, 2.0f}));
+    const QString kind = sensor == Sensor::Accelerometer ? "accelerometer" : "gyroscope";
+    QCOMPARE(messages.lines().last(), kind + " found again at " + fixture.tree.device(to));
 }
 
 void TestLsm6ds3::otherDeviceInOldPlaceNeverWritten()

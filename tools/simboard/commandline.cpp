@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 
 #include <unistd.h>
@@ -41,15 +43,16 @@ const char description[]
       "  echo 'unplug iio:device2' > ROOT/control\n"
       "The write fails with EINVAL on a bad command; each is reported as \"control <command>: done\".\n";
 
-template<typename T>
-bool parseInts(const QString &text, int count, T *values)
+// Reads exactly as many comma-separated integers as the array holds.
+template<std::size_t N>
+bool parseInts(const QString &text, std::array<int, N> &values)
 {
     const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != count)
+    if (parts.size() != static_cast<qsizetype>(N))
         return false;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < N; ++i) {
         bool ok = false;
-        (*values)[i] = parts.at(i).trimmed().toInt(&ok);
+        values[i] = parts.at(static_cast<qsizetype>(i)).trimmed().toInt(&ok);
         if (!ok)
             return false;
     }
@@ -127,13 +130,13 @@ int parseCommandLine(const QStringList &arguments, CommandLine *line)
     options.sharedScale = parser.isSet(sharedScale);
     if (parser.isSet(accelRaw)) {
         std::array<int, 3> raw{};
-        if (!parseInts(parser.value(accelRaw), 3, &raw))
+        if (!parseInts(parser.value(accelRaw), raw))
             return refuse("--accel-raw wants three integers x,y,z");
         options.heldAccelRaw = raw;
     }
     if (parser.isSet(tone)) {
         std::array<int, 2> binAmplitude{};
-        if (!parseInts(parser.value(tone), 2, &binAmplitude) || binAmplitude[0] < 0 || binAmplitude[0] > 128)
+        if (!parseInts(parser.value(tone), binAmplitude) || binAmplitude[0] < 0 || binAmplitude[0] > 128)
             return refuse("--tone wants a bin (0 to 128) and an amplitude");
         options.heldTone = std::make_pair(binAmplitude[0], binAmplitude[1]);
     }
