@@ -25,11 +25,15 @@ SESSION_TOOLS=$E2E_TOOLS
 source "$E2E_REPO/scripts/lib/common.sh"
 # shellcheck source=scripts/lib/session.sh
 source "$E2E_REPO/scripts/lib/session.sh"
-# shellcheck source=tests/e2e/lib/harness.sh
-source "$E2E_REPO/tests/e2e/lib/harness.sh"
+# The target first: it sets the time scale (E2E_TIME_SCALE) the library reads.
 # shellcheck source=tests/e2e/lib/target-simboard.sh
 source "$E2E_REPO/tests/e2e/lib/target-${E2E_TARGET:-simboard}.sh"
+# shellcheck source=tests/e2e/lib/harness.sh
+source "$E2E_REPO/tests/e2e/lib/harness.sh"
 
+# A run killed by its timeout could not end its board: its mount is
+# detached before the folder goes.
+session_unmount_below "$E2E_WORK" || fail "the last run's board stays mounted"
 rm -rf "$E2E_WORK"
 mkdir -p "$E2E_WORK"
 target_layout

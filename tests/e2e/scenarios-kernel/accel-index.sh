@@ -20,8 +20,8 @@ wait_stderr "^iio-dashboard: accelerometer found again at $moved/$"
 assert_responsive "$STALL_BOUND_MS" sleep 3
 app_alive
 cat "$(app_err)"
-[ "$(grep -c "accelerometer lost" "$(app_err)")" = 1 ] || fail "expected one \"lost\" line"
-[ "$(grep -c "accelerometer found again" "$(app_err)")" = 1 ] || fail "expected one \"found again\" line"
+assert_count "accelerometer lost" 1 "\"lost\" line"
+assert_count "accelerometer found again" 1 "\"found again\" line"
 if grep -q "^iio-dashboard: $accel/.*: works again$" "$(app_err)"; then
   fail "a recovery of ${accel##*/} was told while it is gone"
 fi

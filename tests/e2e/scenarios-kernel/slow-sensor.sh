@@ -14,7 +14,7 @@ twelve_polls() { wait_until 90 "twelve polls of the raw files" polls_reach $(($(
 measure() {
   local label=$1 stall worst
   wait_until 30 "a first poll of the raw files" polls_reach 1
-  assert_responsive $((3000 * KERNEL_TIME_SCALE)) twelve_polls
+  assert_responsive $((3000 * E2E_TIME_SCALE)) twelve_polls
   app_alive
   stall=$(awk -v x="${IIO[accelerometer_x_raw]}" -v z="${IIO[accelerometer_z_raw]}" \
     -f "$E2E_REPO/tests/e2e/lib/poll-stall.awk" "$(board_log)")

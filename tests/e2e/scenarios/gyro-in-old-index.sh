@@ -28,7 +28,7 @@ wait_moved after before
 app_alive
 cat "$(app_err)"
 grep -q "^iio-dashboard: accelerometer found again at $gyro/$" "$(app_err)" || fail "no line saying where it was found"
-[ "$(grep -c "accelerometer lost" "$(app_err)")" = 1 ] || fail "expected one \"lost\" line"
+assert_count "accelerometer lost" 1 "\"lost\" line"
 grep -q "accelerometer lost: $accel/ is gone (No such file or directory); looking for \"lsm6ds3_accel\"" "$(app_err)" ||
   fail "the lost line does not say why"
 assert_stderr_only "^iio-dashboard: accelerometer (lost: $accel/ |found again at $gyro/$)"

@@ -20,6 +20,6 @@ wait_moved found lost
 app_alive
 cat "$(app_err)"
 grep -q "^iio-dashboard: accelerometer found again at $moved/$" "$(app_err)" || fail "no line saying where it was found"
-[ "$(grep -c "accelerometer lost" "$(app_err)")" = 1 ] || fail "expected one \"lost\" line"
-[ "$(grep -c "accelerometer found again" "$(app_err)")" = 1 ] || fail "expected one \"found again\" line"
+assert_count "accelerometer lost" 1 "\"lost\" line"
+assert_count "accelerometer found again" 1 "\"found again\" line"
 assert_stderr_only "^iio-dashboard: accelerometer (lost: $accel/ |found again at $moved/$)"

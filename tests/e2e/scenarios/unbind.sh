@@ -24,7 +24,7 @@ wait_moved after before
 app_alive
 cat "$(app_err)"
 assert_lines_about "accelerometer lost" 1
-[ "$(grep -c "accelerometer found again" "$(app_err)")" = 1 ] || fail "expected one \"found again\" line"
+assert_count "accelerometer found again" 1 "\"found again\" line"
 assert_stderr_only "^iio-dashboard: accelerometer (lost: $accel/ |found again at $accel/$)"
 # A bound driver starts at its probe rate: the app writes its rate again
 # once the accelerometer is back.
