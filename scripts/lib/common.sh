@@ -21,6 +21,8 @@
 #   build_dir NAME              the build folder: BUILD_DIR if set, else NAME (build, build-armhf) for
 #                               Qt 5 and NAME-qt6 for QT_MAJOR_VERSION=6
 #   os_release FIELD            a field of /etc/os-release (VERSION_CODENAME: bookworm, trixie)
+#   sudo_give_back DIR...       in a root run that sudo started from a user's tree (the current
+#                               folder, owned by SUDO_UID): gives what is in DIR back to that user
 
 STEP_NAME=${STEP_NAME:-$(basename "$0")}
 
@@ -37,6 +39,23 @@ os_release() {
 }
 
 step() { echo "$STEP_NAME: $*"; }
+
+# `sudo scripts/test ...` in a user's tree makes root's files in its build
+# folder (CTest's logs, the tests' work folders and caches, screenshots, a
+# new build's objects), which the user's next plain run could neither remove
+# nor overwrite. At the end of such a run they become the user's, as if the
+# user had made them; the run's own mounts are gone by then, and a dead one
+# is not entered (-xdev).
+sudo_give_back() {
+  local dir
+  [ "$(id -u)" = 0 ] && [ -n "${SUDO_UID:-}" ] && [ "$SUDO_UID" != 0 ] || return 0
+  [ "$(stat -c %u .)" = "$SUDO_UID" ] || return 0
+  for dir in "$@"; do
+    [ -e "$dir" ] || continue
+    find "$dir" -xdev ! -user "$SUDO_UID" -exec chown -h "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" {} + ||
+      step "could not give everything in $dir back to uid $SUDO_UID"
+  done
+}
 
 took() { step "$1 took $(( SECONDS - $2 )) s"; }
 
