@@ -89,8 +89,14 @@ harness_where() {
   echo "${E2E_SCENARIO#"$E2E_REPO/"}"
 }
 
+# The FAIL line goes to the scenario's own output (HARNESS_OUT, the
+# descriptor run.sh keeps of it) even from a command substitution, as in
+# "$(board_file NAME)", which would otherwise take it for its value. There
+# only the substitution's shell ends: the mark (E2E_WORK/failed) fails the
+# scenario at its end all the same.
 fail() {
-  echo "FAIL: $(harness_where): $*"
+  echo "FAIL: $(harness_where): $*" >&"${HARNESS_OUT:-1}"
+  [ -z "${E2E_WORK:-}" ] || : >"$E2E_WORK/failed"
   exit 1
 }
 
