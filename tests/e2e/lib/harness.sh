@@ -3,8 +3,9 @@
 # The end-to-end scenarios' library: the app on the target's board, waits on
 # what can be observed (the board's log, the app's stderr, a screenshot that
 # passes a check) and named assertions. run.sh sources the target's file
-# (lib/target-*.sh), then this, then one scenario file. A failed assertion prints the scenario file, its line and the
-# assertion's name with what it saw, and ends the scenario.
+# (lib/target-*.sh), then this, then one scenario file. A failed assertion
+# prints the scenario file, its line and the assertion's name with what it
+# saw, and ends the scenario.
 #
 # The app
 #   app_start [NAME]              starts the app (stderr: NAME.err, default app.err), waits until it draws
