@@ -29,6 +29,8 @@
 #   wait_shot NAME WHAT CHECK [ARGS...]  until a screenshot NAME.png passes e2e-screencheck CHECK
 #   wait_moved NAME BEFORE               until a screenshot NAME.png differs from BEFORE's plot
 #   wait_still NAME                      until two screenshots a tick apart show the same plot
+#   scaled_sleep SECONDS                 a stretch with nothing to wait on (the window clicked through
+#                                        it by assert_responsive, say), times the scale
 # Assertions
 #   assert_responsive MS COMMAND...      the window answers every click within MS while COMMAND runs
 #   assert_mode PATH "MODE UID GID [SIZE]"   stat's %a %u %g [%s] of PATH
@@ -147,6 +149,10 @@ wait_until() {
   shift 2
   harness_wait "$seconds" 0.1 "$what" "$@"
 }
+
+# On a slow target a click's answer takes seconds: a stretch for clicks to
+# be answered in is as much longer as the waits are.
+scaled_sleep() { sleep "$(awk -v s="$1" -v k="$E2E_TIME_SCALE" 'BEGIN { print s * k }')"; }
 
 app_err() { echo "$E2E_WORK/${1:-app}.err"; }
 

@@ -15,7 +15,7 @@ board_plug "$ACCEL_DEVICE"
 echo "the accelerometer, at ${accel##*/} before, is now $ACCEL_DEVICE"
 moved=${IIO[devices]}/$ACCEL_DEVICE
 wait_stderr "^iio-dashboard: accelerometer found again at $moved/$"
-assert_responsive "$STALL_BOUND_MS" sleep 3
+assert_responsive "$STALL_BOUND_MS" scaled_sleep 3
 accel_found_once "$moved"
 if grep -q "^iio-dashboard: $accel/.*: works again$" "$(app_err)"; then
   fail "a recovery of ${accel##*/} was told while it is gone"
