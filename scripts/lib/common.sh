@@ -21,6 +21,8 @@
 #   build_dir NAME              the build folder: BUILD_DIR if set, else NAME (build, build-armhf) for
 #                               Qt 5 and NAME-qt6 for QT_MAJOR_VERSION=6
 #   os_release FIELD            a field of /etc/os-release (VERSION_CODENAME: bookworm, trixie)
+#   sudo_give_back DIR...       in a root run that sudo started from a user's tree (the current
+#                               folder, owned by SUDO_UID): gives what is in DIR back to that user
 
 STEP_NAME=${STEP_NAME:-$(basename "$0")}
 
@@ -37,6 +39,23 @@ os_release() {
 }
 
 step() { echo "$STEP_NAME: $*"; }
+
+# `sudo scripts/test ...` in a user's tree makes root's files in its build
+# folder (CTest's logs, the tests' work folders and caches, screenshots, a
+# new build's objects), which the user's next plain run could neither remove
+# nor overwrite. At the end of such a run they become the user's, as if the
+# user had made them; the run's own mounts are gone by then, and a dead one
+# is not entered (-xdev).
+sudo_give_back() {
+  local dir
+  [ "$(id -u)" = 0 ] && [ -n "${SUDO_UID:-}" ] && [ "$SUDO_UID" != 0 ] || return 0
+  [ "$(stat -c %u .)" = "$SUDO_UID" ] || return 0
+  for dir in "$@"; do
+    [ -e "$dir" ] || continue
+    find "$dir" -xdev ! -user "$SUDO_UID" -exec chown -h "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" {} + ||
+      step "could not give everything in $dir back to uid $SUDO_UID"
+  done
+}
 
 took() { step "$1 took $(( SECONDS - $2 )) s"; }
 
@@ -78,36 +97,38 @@ private_cache() {
 # never collide; 1280x800 at 24 bit holds the 1280x720 window.
 XVFB_PID=
 xvfb_start() {
-  local dir=$1 attempt _
-  # A server that came up but takes no connection (seen on a loaded machine
-  # running many displays at once) is replaced by a new one.
-  for attempt in 1 2 3; do
-    rm -f "$dir/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-    XVFB_PID=$!
-    for _ in $(seq 200); do
+  local dir=$1
+  # -noreset: by default the server resets when its last client leaves (here
+  # the readiness check below), and a client that connects meanwhile can be
+  # turned away. The server writes its display number once it takes
+  # connections: that is waited for, as long as the server runs.
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+  XVFB_PID=$!
+  until [ -s "$dir/display" ]; do
+    if ! kill -0 "$XVFB_PID" 2>/dev/null; then
       [ -s "$dir/display" ] && break
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
-    if [ -s "$dir/display" ]; then
-      DISPLAY=":$(cat "$dir/display")"
-      export DISPLAY
-      # (Where xdpyinfo is missing, as in a fresh root, the server is taken
-      # as it is.)
-      command -v xdpyinfo >/dev/null || return 0
-      for _ in $(seq 20); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
-      echo "$STEP_NAME: Xvfb on $DISPLAY takes no connection (attempt $attempt)" >&2
-    else
-      echo "$STEP_NAME: Xvfb did not start (attempt $attempt)" >&2
+      echo "$STEP_NAME: Xvfb did not start" >&2
       cat "$dir/xvfb.log" >&2
+      XVFB_PID=
+      return 1
     fi
-    xvfb_stop
+    sleep 0.05
   done
-  return 1
+  DISPLAY=":$(cat "$dir/display")"
+  export DISPLAY
+  # (Where xdpyinfo is missing, as in a fresh root, the server is taken as
+  # it is.)
+  command -v xdpyinfo >/dev/null || return 0
+  until xdpyinfo >/dev/null 2>&1; do
+    if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+      echo "$STEP_NAME: Xvfb on $DISPLAY ended before it took a connection" >&2
+      cat "$dir/xvfb.log" >&2
+      XVFB_PID=
+      return 1
+    fi
+    sleep 0.1
+  done
 }
 
 xvfb_stop() {

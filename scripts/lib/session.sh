@@ -16,6 +16,9 @@
 #   session_stop                                ends the app, then the board (session_stop_app,
 #                                               session_stop_board); fails naming what it could not undo
 #   session_mounted DIR                         true while DIR is a mount point, answering or dead
+#   session_unmount DIR                         detaches the mount at DIR (a normal user's FUSE mount too)
+#   session_unmount_below DIR                   detaches every mount at or below DIR (one a killed run
+#                                               left behind), deepest first
 
 SESSION_BOARD_PID=
 SESSION_BOARD_ROOT=
@@ -38,17 +41,19 @@ session_board() {
   "$SESSION_TOOLS/iio-simboard" "$root" "$@" >"$root.log" 2>&1 &
   SESSION_BOARD_PID=$!
   SESSION_BOARD_ROOT=$root
-  local _
-  for _ in $(seq 100); do
-    if grep -q '^ready ' "$root.log" 2>/dev/null; then
-      SESSION_BOARD_FRONT=$(sed -n 's/^ready .* \([a-z]*\)$/\1/p' "$root.log")
-      return 0
+  # Until it says it is ready, or has ended: a loaded machine may take long
+  # to mount it, and a board that cannot come up exits saying why.
+  while ! grep -q '^ready ' "$root.log" 2>/dev/null; do
+    if ! kill -0 "$SESSION_BOARD_PID" 2>/dev/null; then
+      grep -q '^ready ' "$root.log" 2>/dev/null && break
+      cat "$root.log" >&2
+      wait "$SESSION_BOARD_PID" 2>/dev/null
+      session_fail "the simulated board did not come up (status $?)"
+      return 1
     fi
-    kill -0 "$SESSION_BOARD_PID" 2>/dev/null || break
     sleep 0.05
   done
-  cat "$root.log" >&2
-  session_fail "the simulated board did not come up"
+  SESSION_BOARD_FRONT=$(sed -n 's/^ready .* \([a-z]*\)$/\1/p' "$root.log")
 }
 
 session_control() {
@@ -150,6 +155,36 @@ session_stop_board() {
     sleep 0.05
   done
   session_unmount "$SESSION_BOARD_ROOT"
+}
+
+# A run that was killed (a test's timeout) leaves its board's mount, dead:
+# it is detached before the run's folder is used again.
+session_unmount_below() {
+  local top point status=0
+  top=$(cd "$1" 2>/dev/null && pwd -P) || return 0
+  while read -r point; do
+    session_unmount "$point" || status=1
+  done < <(session_mounts_below "$top" | sort -r)
+  return "$status"
+}
+
+# Mount points at or below the folder TOP (a physical path), unescaped.
+session_mounts_below() {
+  SESSION_MOUNT_TOP=$1 awk '
+    function unescape(s,   out, i, c) {
+      out = ""
+      for (i = 1; i <= length(s); i++) {
+        c = substr(s, i, 1)
+        if (c == "\\" && substr(s, i + 1, 3) ~ /^[0-7][0-7][0-7]$/) {
+          out = out sprintf("%c", (substr(s, i + 1, 1) * 64) + (substr(s, i + 2, 1) * 8) + substr(s, i + 3, 1))
+          i += 3
+        } else out = out c
+      }
+      return out
+    }
+    { point = unescape($5); top = ENVIRON["SESSION_MOUNT_TOP"] }
+    point == top || index(point, top "/") == 1 { print point }
+  ' /proc/self/mountinfo
 }
 
 # The mount table of this namespace, not stat(2): a dead FUSE mount fails

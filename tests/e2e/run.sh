@@ -15,6 +15,8 @@
 # for a scenario that needs the kernel's answers). E2E_TARGET picks another
 # target file, lib/target-E2E_TARGET.sh.
 set -eEuo pipefail
+# The scenario's output, for its FAIL line from anywhere (lib/harness.sh).
+exec {HARNESS_OUT}>&1
 E2E_SCENARIO=$(realpath "$1") E2E_APP=$2 E2E_TOOLS=$3 E2E_CHECKS=$4 E2E_WORK=$5
 E2E_NAME=$(basename "$E2E_SCENARIO" .sh)
 E2E_REPO=$(cd "$(dirname "$(realpath "$0")")/../.." && pwd)
@@ -25,11 +27,15 @@ SESSION_TOOLS=$E2E_TOOLS
 source "$E2E_REPO/scripts/lib/common.sh"
 # shellcheck source=scripts/lib/session.sh
 source "$E2E_REPO/scripts/lib/session.sh"
-# shellcheck source=tests/e2e/lib/harness.sh
-source "$E2E_REPO/tests/e2e/lib/harness.sh"
+# The target first: it sets the time scale (E2E_TIME_SCALE) the library reads.
 # shellcheck source=tests/e2e/lib/target-simboard.sh
 source "$E2E_REPO/tests/e2e/lib/target-${E2E_TARGET:-simboard}.sh"
+# shellcheck source=tests/e2e/lib/harness.sh
+source "$E2E_REPO/tests/e2e/lib/harness.sh"
 
+# A run killed by its timeout could not end its board: its mount is
+# detached before the folder goes.
+session_unmount_below "$E2E_WORK" || fail "the last run's board stays mounted"
 rm -rf "$E2E_WORK"
 mkdir -p "$E2E_WORK"
 target_layout
@@ -60,4 +66,6 @@ trap 'harness_on_err "$BASH_COMMAND"' ERR
 
 # shellcheck source=/dev/null
 source "$E2E_SCENARIO"
+# A failure inside a command substitution ended only that one.
+[ ! -e "$E2E_WORK/failed" ] || exit 1
 echo "PASS: $E2E_NAME"

@@ -15,7 +15,7 @@ TestCase {
         verify(mainComponent.status === Component.Ready, mainComponent.errorString())
         var window = createTemporaryObject(mainComponent, null)
         verify(window !== null)
-        verify(waitForRendering(window.contentItem))
+        verify(frames.waitForFrames(window.contentItem))
         return window
     }
 
@@ -111,7 +111,7 @@ TestCase {
         var page = viewOf(window).itemAt(0)
         var healthy = grabImage(page)
         accelerometerBackend.health(true, new Date(2026, 11, 18, 12, 3, 4))
-        verify(waitForRendering(page))
+        verify(frames.waitForFrames(page))
         var failing = grabImage(page)
         var notice = notices(window)[0]
         var x = Math.round(notice.x + notice.width / 2)
@@ -119,7 +119,7 @@ TestCase {
         verify(!failing.equals(healthy), "the notice changes the page's pixels")
         verify(String(failing.pixel(x, y)) !== String(healthy.pixel(x, y)))
         accelerometerBackend.health(false, new Date())
-        verify(waitForRendering(page))
+        verify(frames.waitForFrames(page))
         verify(grabImage(page).equals(healthy), "the page is as it was once data flows")
     }
 }

@@ -14,7 +14,7 @@ TestCase {
         verify(mainComponent.status === Component.Ready, mainComponent.errorString())
         var window = createTemporaryObject(mainComponent, null)
         verify(window !== null)
-        verify(waitForRendering(window.contentItem))
+        verify(frames.waitForFrames(window.contentItem))
         return window
     }
 

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The end-to-end scenarios' library: the app on the target's board, waits on
 # what can be observed (the board's log, the app's stderr, a screenshot that
-# passes a check) and named assertions. run.sh sources it, then one scenario
-# file. A failed assertion prints the scenario file, its line and the
-# assertion's name with what it saw, and ends the scenario.
+# passes a check) and named assertions. run.sh sources the target's file
+# (lib/target-*.sh), then this, then one scenario file. A failed assertion
+# prints the scenario file, its line and the assertion's name with what it
+# saw, and ends the scenario.
 #
 # The app
 #   app_start [NAME]              starts the app (stderr: NAME.err, default app.err), waits until it draws
@@ -14,7 +15,9 @@
 #   stop_all                      ends the app, then the board (its log stays)
 #   E2E_APP_COMMAND               the command app_start runs (an array; the app by default)
 #   remove_at_exit PATH           PATH is removed when the scenario ends
-# Waits (each fails after its timeout naming what it waited for)
+# Waits (each fails after its timeout naming what it waited for and, for a
+# screenshot, what the last one showed; every timeout is E2E_TIME_SCALE times
+# the one given, see below)
 #   wait_until SECONDS WHAT COMMAND...   until COMMAND succeeds
 #   wait_stderr PATTERN [NAME]           until a line of the app's stderr matches PATTERN (grep -E)
 #   wait_log PATTERN [COUNT]             until COUNT (1) lines of the board's log match PATTERN
@@ -26,6 +29,8 @@
 #   wait_shot NAME WHAT CHECK [ARGS...]  until a screenshot NAME.png passes e2e-screencheck CHECK
 #   wait_moved NAME BEFORE               until a screenshot NAME.png differs from BEFORE's plot
 #   wait_still NAME                      until two screenshots a tick apart show the same plot
+#   scaled_sleep SECONDS                 a stretch with nothing to wait on (the window clicked through
+#                                        it by assert_responsive, say), times the scale
 # Assertions
 #   assert_responsive MS COMMAND...      the window answers every click within MS while COMMAND runs
 #   assert_mode PATH "MODE UID GID [SIZE]"   stat's %a %u %g [%s] of PATH
@@ -33,6 +38,8 @@
 #   assert_written ATTRIBUTE BYTES       everything the app wrote to ATTRIBUTE, in order
 #   assert_stderr_only PATTERN [NAME]    every line of the app's stderr matches PATTERN
 #   assert_lines_about FILE COUNT [NAME] the app's stderr names FILE on COUNT lines
+#   assert_count PATTERN N [WHAT]        N lines of the app's stderr match PATTERN (grep -E);
+#                                        WHAT names them in the failure
 #   assert_shot IMG CHECK [ARGS...]      IMG passes e2e-screencheck CHECK
 #   assert_no_move IMG1 IMG2             the plot areas of the two are the same
 #   fail MESSAGE                         the scenario fails with MESSAGE
@@ -46,18 +53,21 @@
 #   shot NAME          saves the window as NAME.png in the work folder
 #   board_file NAME    where this shell reaches the board's file IIO[NAME] (see target_layout)
 #   STALL_BOUND_MS     the longest a click may wait for the window while the ADC fails
+#   E2E_TIME_SCALE     what the waits' timeouts and STALL_BOUND_MS are multiplied by: 1, or
+#                      more on a slow target (its file sets it: an emulated guest)
 #   HELD_BOARD         board options: a held sample (-3, 4, 0) x 2000 and a tone in bin 20
 
 # The longest the window may take to answer a click while the ADC fails or
 # never delivers. A capture that waited for the ADC without a bound would
 # never answer.
+E2E_TIME_SCALE=${E2E_TIME_SCALE:-1}
 # shellcheck disable=SC2034 # (read by the scenario files)
-STALL_BOUND_MS=1000
+STALL_BOUND_MS=$((1000 * E2E_TIME_SCALE))
 
 # A board holding the sample (-3, 4, 0) x 2000 raw units and a pure tone in
 # bin 20, and its three pages, each picked by its tab and checked from its
 # pixels.
-# shellcheck disable=SC2054 # (the commas are the options' own)
+# shellcheck disable=SC2034,SC2054 # (read by the scenario files; the commas are the options' own)
 HELD_BOARD=(--accel-raw -6000,8000,0 --tone 20,1000)
 show_held_pages() {
   show_page 0
@@ -82,8 +92,14 @@ harness_where() {
   echo "${E2E_SCENARIO#"$E2E_REPO/"}"
 }
 
+# The FAIL line goes to the scenario's own output (HARNESS_OUT, the
+# descriptor run.sh keeps of it) even from a command substitution, as in
+# "$(board_file NAME)", which would otherwise take it for its value. There
+# only the substitution's shell ends: the mark (E2E_WORK/failed) fails the
+# scenario at its end all the same.
 fail() {
-  echo "FAIL: $(harness_where): $*"
+  echo "FAIL: $(harness_where): $*" >&"${HARNESS_OUT:-1}"
+  [ -z "${E2E_WORK:-}" ] || : >"$E2E_WORK/failed"
   exit 1
 }
 
@@ -114,15 +130,29 @@ needs_answers() {
 
 # --- Waits -----------------------------------------------------------------
 
-wait_until() {
-  local seconds=$1 what=$2 deadline
-  shift 2
+# Every wait: until COMMAND succeeds, for SECONDS (times the scale), trying
+# again every PAUSE. A command may tell what it saw last in HARNESS_SEEN
+# (the last screenshot), which the failure then names.
+harness_wait() {
+  local seconds=$(($1 * E2E_TIME_SCALE)) pause=$2 what=$3 deadline
+  shift 3
   deadline=$((SECONDS + seconds))
+  HARNESS_SEEN=
   until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
-    sleep 0.1
+    [ "$SECONDS" -lt "$deadline" ] || fail "waited $seconds s for $what${HARNESS_SEEN:+; $HARNESS_SEEN}"
+    sleep "$pause"
   done
 }
+
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  harness_wait "$seconds" 0.1 "$what" "$@"
+}
+
+# On a slow target a click's answer takes seconds: a stretch for clicks to
+# be answered in is as much longer as the waits are.
+scaled_sleep() { sleep "$(awk -v s="$1" -v k="$E2E_TIME_SCALE" 'BEGIN { print s * k }')"; }
 
 app_err() { echo "$E2E_WORK/${1:-app}.err"; }
 
@@ -150,23 +180,23 @@ wait_captures() {
 # first, agrees with it above the plot (title, legend): a page still sliding
 # in after a swipe or a tap (Qt Quick Controls' snap) has moved them.
 harness_page_is() {
-  local name=$1 tab=$2 page=$3
-  shot "$name-before" 2>/dev/null || return 1
-  HARNESS_TAB=$(check tab "$E2E_WORK/$name-before.png") || true
-  HARNESS_PAGE=$(check page "$E2E_WORK/$name-before.png") || true
-  [ "$HARNESS_TAB" = "$tab" ] && [ "$HARNESS_PAGE" = "$page" ] || return 1
+  local name=$1 tab=$2 page=$3 seen_tab seen_page
+  if ! shot "$name-before" 2>/dev/null; then
+    HARNESS_SEEN="no screenshot could be taken"
+    return 1
+  fi
+  seen_tab=$(check tab "$E2E_WORK/$name-before.png") || true
+  seen_page=$(check page "$E2E_WORK/$name-before.png") || true
+  HARNESS_SEEN="the last screenshot: tab '$seen_tab', page '$seen_page'"
+  [ "$seen_tab" = "$tab" ] && [ "$seen_page" = "$page" ] || return 1
   shot "$name" 2>/dev/null || return 1
   check settled "$E2E_WORK/$name-before.png" "$E2E_WORK/$name.png" >/dev/null &&
     [ "$(check tab "$E2E_WORK/$name.png")" = "$tab" ] && [ "$(check page "$E2E_WORK/$name.png")" = "$page" ]
 }
 
 wait_page() {
-  local name=$1 tab=$2 page=$3 deadline=$((SECONDS + 15))
-  until harness_page_is "$name" "$tab" "$page"; do
-    [ "$SECONDS" -lt "$deadline" ] ||
-      fail "$name: waited 15 s for tab $tab selected and page $page shown; the last screenshot: tab '$HARNESS_TAB', page '$HARNESS_PAGE'"
-    sleep 0.1
-  done
+  local name=$1 tab=$2 page=$3
+  harness_wait 15 0.1 "$name: tab $tab selected and page $page shown" harness_page_is "$name" "$tab" "$page"
   echo "$name: tab $tab selected, page $page shown"
 }
 
@@ -178,17 +208,20 @@ show_page() {
 harness_shot_passes() {
   local name=$1; shift
   local check=$1; shift
-  shot "$name" 2>/dev/null || return 1
-  HARNESS_CHECK=$(check "$check" "$E2E_WORK/$name.png" "$@" 2>&1)
+  HARNESS_CHECK=
+  if ! shot "$name" 2>/dev/null; then
+    HARNESS_SEEN="no screenshot could be taken"
+    return 1
+  fi
+  HARNESS_CHECK=$(check "$check" "$E2E_WORK/$name.png" "$@" 2>&1) && return 0
+  HARNESS_SEEN="the last screenshot: $HARNESS_CHECK"
+  return 1
 }
 
 wait_shot() {
-  local name=$1 what=$2 deadline=$((SECONDS + 20))
+  local name=$1 what=$2
   shift 2
-  until harness_shot_passes "$name" "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$name: waited 20 s for $what; the last screenshot: $HARNESS_CHECK"
-    sleep 0.2
-  done
+  harness_wait 20 0.2 "$name: $what" harness_shot_passes "$name" "$@"
   echo "$name: $what: $HARNESS_CHECK"
 }
 
@@ -213,18 +246,27 @@ app_start() {
   local name=${1:-app} err
   err=$(app_err "$name")
   board_run_app "$err" "${E2E_APP_COMMAND[@]}"
-  if ! session_window 2>/dev/null; then
-    # Seen on a fresh build with every test starting at once: the app could
-    # not reach the display that with-xvfb had just checked. That is the
-    # harness's display, not the app: say so, and start the app once more.
-    grep -q 'could not connect to display' "$err" || fail "the app did not start: $(cat "$err")"
-    echo "note: the app could not connect to $DISPLAY ($(xdpyinfo >/dev/null 2>&1 && echo "which answers xdpyinfo" || echo "which is gone")); starting it again"
-    board_run_app "$err" "${E2E_APP_COMMAND[@]}"
-    session_window 2>/dev/null || fail "the app did not start: $(cat "$err")"
-  fi
+  session_window 2>/dev/null || harness_no_window "$err"
   # A window is mapped before its first frame is drawn, the more so on a
   # loaded machine: wait until its tab bar shows a selected tab.
   wait_until 15 "the window to draw its tab bar" harness_drawn
+}
+
+# No window: the app ended at start-up (its status and stderr say why; one
+# that could not reach the display is told with whether the display answers
+# now), or it runs without one. Either fails the scenario: the display is
+# up and answering before any scenario starts (scripts/with-xvfb).
+harness_no_window() {
+  local err=$1 status=0 display=
+  if kill -0 "$SESSION_APP_PID" 2>/dev/null; then
+    fail "the app runs but showed no window; its stderr: $(cat "$err")"
+  fi
+  wait "$SESSION_APP_PID" 2>/dev/null || status=$?
+  SESSION_APP_PID=
+  if grep -q 'could not connect to display' "$err"; then
+    display=" (the display $DISPLAY $(xdpyinfo >/dev/null 2>&1 && echo "answers xdpyinfo" || echo "does not answer"))"
+  fi
+  fail "the app ended at start-up with status $status$display; its stderr: $(cat "$err")"
 }
 harness_drawn() {
   shot first-frame 2>/dev/null && check tab "$E2E_WORK/first-frame.png" >/dev/null 2>&1
@@ -323,6 +365,12 @@ assert_lines_about() {
   local n
   n=$(lines_about "$1" "${3:-}")
   [ "$n" = "$2" ] || fail "$1: $n lines on the app's stderr, expected $2"
+}
+
+assert_count() {
+  local pattern=$1 want=$2 what=${3:-lines \"$1\"} got
+  got=$(grep -c -E -- "$pattern" "$(app_err)" || true)
+  [ "$got" = "$want" ] || fail "expected $want $what on the app's stderr, got $got"
 }
 
 assert_shot() {

@@ -188,7 +188,7 @@ board_command() { fail "the kernel target takes no board commands"; }
 # strace -D: the app stays the caller's child (SESSION_APP_PID is its pid,
 # signals reach it); the tracer follows it from aside and ends with it.
 # On a slow guest it returns once the window has drawn its tab bar (up to
-# KERNEL_TIME_SCALE x 30 s), so that the library's own wait for the first
+# E2E_TIME_SCALE x 30 s), so that the library's own wait for the first
 # frame starts from a drawn window.
 board_run_app() {
   local err=$1; shift
@@ -196,7 +196,7 @@ board_run_app() {
     -o "|$E2E_REPO/tests/e2e/lib/strace-to-log >>$(board_log)" "$@" 2>"$err" &
   SESSION_APP_PID=$!
   [ "${KERNEL_SLOW_GUEST:-0}" = 1 ] || return 0
-  local deadline=$((SECONDS + 30 * KERNEL_TIME_SCALE))
+  local deadline=$((SECONDS + 30 * E2E_TIME_SCALE))
   while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$SESSION_APP_PID" 2>/dev/null; do
     if session_window 2>/dev/null && harness_drawn; then return 0; fi
     sleep 0.5
@@ -210,46 +210,12 @@ board_stop() { return 0; }
 # the screenshot or the screen check takes seconds to start, and the app
 # draws its scene with llvmpipe on emulated processors. There
 # (KERNEL_SLOW_GUEST=1, set by scripts/kernel-test) the app draws with Qt
-# Quick's software scene graph (the suite's "software" variant) and the
-# library's waits and its click bound get KERNEL_TIME_SCALE times their time.
-KERNEL_TIME_SCALE=${KERNEL_TIME_SCALE:-1}
+# Quick's software scene graph (the suite's "software" variant), and the
+# library's waits and its click bound (there to tell a window that waits on
+# the ADC without end from one that answers: on 2 emulated processors a frame
+# alone can take a second) get KERNEL_TIME_SCALE (4) times their time.
+E2E_TIME_SCALE=1
 if [ "${KERNEL_SLOW_GUEST:-0}" = 1 ]; then
-  [ "$KERNEL_TIME_SCALE" != 1 ] || KERNEL_TIME_SCALE=4
+  E2E_TIME_SCALE=${KERNEL_TIME_SCALE:-4}
   export QT_QUICK_BACKEND=${QT_QUICK_BACKEND:-software}
-  # A click's answer bound, there to tell a window that waits on the ADC
-  # without end from one that answers: on 2 emulated processors a frame
-  # alone can take a second.
-  STALL_BOUND_MS=$((STALL_BOUND_MS * KERNEL_TIME_SCALE))
-
-  wait_until() {
-    local seconds=$(($1 * KERNEL_TIME_SCALE)) what=$2 deadline
-    shift 2
-    deadline=$((SECONDS + seconds))
-    until "$@"; do
-      [ "$SECONDS" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
-      sleep 0.1
-    done
-  }
-
-  wait_page() {
-    local name=$1 tab=$2 page=$3 seconds=$((15 * KERNEL_TIME_SCALE)) deadline
-    deadline=$((SECONDS + seconds))
-    until harness_page_is "$name" "$tab" "$page"; do
-      [ "$SECONDS" -lt "$deadline" ] ||
-        fail "$name: waited $seconds s for tab $tab selected and page $page shown; the last screenshot: tab '$HARNESS_TAB', page '$HARNESS_PAGE'"
-      sleep 0.1
-    done
-    echo "$name: tab $tab selected, page $page shown"
-  }
-
-  wait_shot() {
-    local name=$1 what=$2 seconds=$((20 * KERNEL_TIME_SCALE)) deadline
-    shift 2
-    deadline=$((SECONDS + seconds))
-    until harness_shot_passes "$name" "$@"; do
-      [ "$SECONDS" -lt "$deadline" ] || fail "$name: waited $seconds s for $what; the last screenshot: $HARNESS_CHECK"
-      sleep 0.2
-    done
-    echo "$name: $what: $HARNESS_CHECK"
-  }
 fi

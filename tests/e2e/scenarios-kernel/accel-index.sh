@@ -4,12 +4,10 @@
 # old one. The app, which found it at iio:device2, says once that it is
 # lost and once where it is found again, tells no recovery of iio:device2,
 # and the window answers; a new start finds it at its new index too.
-board_start --accel-raw -6000,8000,0
-# shellcheck disable=SC2153  # set by the kernel target's board_read_layout
-accel=$ACCEL
-app_start
-show_page 0
-wait_shot page1 "all three series drawn" lines
+# shellcheck source=tests/e2e/lib/accel-moves.sh
+source "$E2E_REPO/tests/e2e/lib/accel-moves.sh"
+
+accel_moves_start --accel-raw -6000,8000,0
 board_unplug "$GYRO_DEVICE" "$ACCEL_DEVICE"
 wait_stderr "^iio-dashboard: accelerometer lost: $accel/ "
 board_plug "$ACCEL_DEVICE"
@@ -17,11 +15,8 @@ board_plug "$ACCEL_DEVICE"
 echo "the accelerometer, at ${accel##*/} before, is now $ACCEL_DEVICE"
 moved=${IIO[devices]}/$ACCEL_DEVICE
 wait_stderr "^iio-dashboard: accelerometer found again at $moved/$"
-assert_responsive "$STALL_BOUND_MS" sleep 3
-app_alive
-cat "$(app_err)"
-[ "$(grep -c "accelerometer lost" "$(app_err)")" = 1 ] || fail "expected one \"lost\" line"
-[ "$(grep -c "accelerometer found again" "$(app_err)")" = 1 ] || fail "expected one \"found again\" line"
+assert_responsive "$STALL_BOUND_MS" scaled_sleep 3
+accel_found_once "$moved"
 if grep -q "^iio-dashboard: $accel/.*: works again$" "$(app_err)"; then
   fail "a recovery of ${accel##*/} was told while it is gone"
 fi

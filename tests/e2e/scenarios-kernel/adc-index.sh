@@ -15,7 +15,7 @@ board_plug "$gyro_device" "$adc_device"
 [ "$GYRO_DEVICE" = "$adc_device" ] || fail "the gyroscope did not take $adc_device (it is at $GYRO_DEVICE)"
 echo "the gyroscope is now $GYRO_DEVICE, the ADC $ADC_DEVICE"
 wait_stderr "^iio-dashboard: ($chardev|$adc/buffer/enable): "
-assert_responsive "$STALL_BOUND_MS" sleep 4.5
+assert_responsive "$STALL_BOUND_MS" scaled_sleep 4.5
 app_alive
 cat "$(app_err)"
 for f in "$chardev" "$adc/buffer/enable"; do

@@ -16,5 +16,5 @@ wait_shot page1 "all three series drawn" lines
 app_alive
 wait_stderr "^iio-dashboard: cache folder $full is full or cannot be written: the shader and QML caches are off for this run$"
 cat "$(app_err)"
-[ "$(grep -c "cache folder" "$(app_err)")" = 1 ] || fail "expected one line about the cache folder"
+assert_count "cache folder" 1 "line about the cache folder"
 assert_stderr_only "^iio-dashboard: cache folder $full "

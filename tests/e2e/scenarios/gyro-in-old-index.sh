@@ -3,13 +3,10 @@
 # the accelerometer's old index (iio:device2). The app must write nothing to
 # the gyroscope while it looks for the accelerometer, and find the
 # accelerometer where it comes back (iio:device1).
-board_start
-# Where the sensors are at the start (the layout follows them when they move).
-accel=${IIO[accelerometer]} gyro=${IIO[gyroscope]}
-needs_answers
-app_start
-show_page 0
-wait_shot page1 "all three series drawn" lines
+# shellcheck source=tests/e2e/lib/accel-moves.sh
+source "$E2E_REPO/tests/e2e/lib/accel-moves.sh"
+
+accel_moves_start
 board_unplug "$GYRO_DEVICE" "$ACCEL_DEVICE"
 wait_stderr "^iio-dashboard: .*$accel/"
 board_command "plug lsm6ds3_gyro at $ACCEL_DEVICE"
@@ -25,10 +22,7 @@ board_command "plug lsm6ds3_accel"
 wait_log "^write $gyro/sampling_frequency \"416\"$"
 wait_page before 0 1
 wait_moved after before
-app_alive
-cat "$(app_err)"
-grep -q "^iio-dashboard: accelerometer found again at $gyro/$" "$(app_err)" || fail "no line saying where it was found"
-[ "$(grep -c "accelerometer lost" "$(app_err)")" = 1 ] || fail "expected one \"lost\" line"
+accel_found_once "$gyro"
 grep -q "accelerometer lost: $accel/ is gone (No such file or directory); looking for \"lsm6ds3_accel\"" "$(app_err)" ||
   fail "the lost line does not say why"
 assert_stderr_only "^iio-dashboard: accelerometer (lost: $accel/ |found again at $gyro/$)"

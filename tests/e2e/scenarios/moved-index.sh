@@ -3,13 +3,10 @@
 # comes back at another index (iio:device3). The app says once that it is
 # lost and once where it is found, writes its rate there and page 1 moves
 # again with samples read from the new directory.
-board_start
-# Where the accelerometer is at the start (the layout follows it when it moves).
-accel=${IIO[accelerometer]}
-needs_answers
-app_start
-show_page 0
-wait_shot page1 "all three series drawn" lines
+# shellcheck source=tests/e2e/lib/accel-moves.sh
+source "$E2E_REPO/tests/e2e/lib/accel-moves.sh"
+
+accel_moves_start
 moved=${IIO[devices]}/iio:device3
 board_unplug "$ACCEL_DEVICE"
 wait_stderr "^iio-dashboard: .*$accel/"
@@ -17,9 +14,5 @@ wait_still lost
 board_command "plug lsm6ds3_accel at iio:device3"
 wait_log "^write $moved/sampling_frequency \"416\"$"
 wait_moved found lost
-app_alive
-cat "$(app_err)"
-grep -q "^iio-dashboard: accelerometer found again at $moved/$" "$(app_err)" || fail "no line saying where it was found"
-[ "$(grep -c "accelerometer lost" "$(app_err)")" = 1 ] || fail "expected one \"lost\" line"
-[ "$(grep -c "accelerometer found again" "$(app_err)")" = 1 ] || fail "expected one \"found again\" line"
+accel_found_once "$moved"
 assert_stderr_only "^iio-dashboard: accelerometer (lost: $accel/ |found again at $moved/$)"

@@ -2,13 +2,10 @@
 # The accelerometer's driver unbound and bound again while the app runs:
 # one line when it is lost and one when it is found again, page 1 still
 # while unbound, moving again.
-board_start
-# Where the accelerometer is at the start (the layout follows it when it moves).
-accel=${IIO[accelerometer]}
-needs_answers
-app_start
-show_page 0
-wait_shot page1 "all three series drawn" lines
+# shellcheck source=tests/e2e/lib/accel-moves.sh
+source "$E2E_REPO/tests/e2e/lib/accel-moves.sh"
+
+accel_moves_start
 board_unplug "$GYRO_DEVICE" "$ACCEL_DEVICE"
 wait_stderr "^iio-dashboard: accelerometer lost: $accel/ "
 wait_still unbound1
@@ -21,10 +18,8 @@ board_plug "$GYRO_DEVICE" "$ACCEL_DEVICE"
 wait_stderr "^iio-dashboard: accelerometer found again at $accel/$"
 wait_page before 0 1
 wait_moved after before
-app_alive
-cat "$(app_err)"
+accel_found_once "$accel"
 assert_lines_about "accelerometer lost" 1
-[ "$(grep -c "accelerometer found again" "$(app_err)")" = 1 ] || fail "expected one \"found again\" line"
 assert_stderr_only "^iio-dashboard: accelerometer (lost: $accel/ |found again at $accel/$)"
 # A bound driver starts at its probe rate: the app writes its rate again
 # once the accelerometer is back.
