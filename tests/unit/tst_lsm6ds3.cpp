@@ -253,14 +253,19 @@ void TestLsm6ds3::directoryWithoutSlash()
     device.chop(1);
     auto *accelerometer = static_cast<Lsm6ds3Accelerometer *>(fixture.make(1, device));
     QVERIFY(!accelerometer->hasScales());
-    const auto spy = fixture.samples();
-    fixture.tick();
-    QTest::qWait(20);
-    QCOMPARE(spy->count(), 0);
     QCOMPARE(fixture.get("sampling_frequency"), QByteArray("26\n"));
     QVERIFY(!QFile::exists(device + "sampling_frequency")); // nothing created beside it
     QCOMPARE(messages.count(device + "sampling_frequency: "), 1);
-    QCOMPARE(messages.count(device + "in_accel_x_scale: "), 1);
+    // No scale reads there, and no "name" either: the device counts as gone
+    // and is looked for by its name, in the directories of the table.
+    QCOMPARE(messages.count(device + "in_accel_x_scale: "), 0);
+    QCOMPARE(messages.count("accelerometer lost: " + device + " is gone"), 1);
+    const auto spy = fixture.samples();
+    fixture.tick();
+    QCOMPARE(accelerometer->currentDevice(), device + "/");
+    QCOMPARE(messages.count("accelerometer found again at " + device + "/"), 1);
+    QCOMPARE(spy->count(), 1);
+    QCOMPARE(fixture.get("sampling_frequency"), QByteArray("416"));
 }
 
 void TestLsm6ds3::unreadableScaleMeansNoSamples_data()

@@ -58,8 +58,8 @@ void TestThreeAxisChannel::eachAxisItsOwnRawAndScale()
 void TestThreeAxisChannel::samplingFrequencyWrittenBeforeScalesRead()
 {
     // The kernel's order of events on the device directory: the rate is
-    // written (and closed) before any scale is opened, and the raw files are
-    // opened after the scales.
+    // written (and closed), and read back, before any scale is opened, and
+    // the raw files are opened after the scales.
     IioTree tree;
     tree.layOut(BoardLayout::sensor(BoardLayout::accelerometerDirectory, "lsm6ds3_accel", "accel",
                                     BoardLayout::accelScaleText));
@@ -68,9 +68,10 @@ void TestThreeAxisChannel::samplingFrequencyWrittenBeforeScalesRead()
 
     ThreeAxisChannel channel(tree.device(2), {"in_accel", "416", "accelerometer", "lsm6ds3_accel", tree.table()});
 
-    QCOMPARE(events.take(true), QStringList({"open sampling_frequency", "written sampling_frequency",
-                                             "open in_accel_x_scale", "open in_accel_y_scale", "open in_accel_z_scale",
-                                             "open in_accel_x_raw", "open in_accel_y_raw", "open in_accel_z_raw"}));
+    QCOMPARE(events.take(true),
+             QStringList({"open sampling_frequency", "written sampling_frequency", "open sampling_frequency",
+                          "open in_accel_x_scale", "open in_accel_y_scale", "open in_accel_z_scale",
+                          "open in_accel_x_raw", "open in_accel_y_raw", "open in_accel_z_raw"}));
 }
 
 QTEST_GUILESS_MAIN(TestThreeAxisChannel)
