@@ -43,6 +43,10 @@ void OutageLog::failed(const QString &file, const QString &reason, const QByteAr
 
 void OutageLog::worked(const QString &file, const QByteArray &written)
 {
+    // Called on every read that works: a file with nothing to tell costs
+    // one look-up and no allocation.
+    if (quiet(file))
+        return;
     recover(file, written, file + QStringLiteral(": works again"));
 }
 
@@ -53,6 +57,8 @@ void OutageLog::causeFailed(const QString &cause, const QString &line)
 
 void OutageLog::causeWorked(const QString &cause, const QString &recovered)
 {
+    if (quiet(cause))
+        return;
     recover(cause, QByteArray(), recovered);
 }
 

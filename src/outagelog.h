@@ -48,6 +48,13 @@ public:
                 const QString &why = QString());
     void worked(const QString &file, const QByteArray &written = QByteArray());
     bool isFailing(const QString &file) const { return !m_files.value(file).failing.isEmpty(); }
+    // Nothing to tell about `cause` when it works: it is not failing and has
+    // no outage held back.
+    bool quiet(const QString &cause) const
+    {
+        const auto it = m_files.constFind(cause);
+        return it == m_files.constEnd() || (it->failing.isEmpty() && !it->held);
+    }
 
     // A cause that is not one file (a device that is gone): `line` is told
     // as it is, while the cause fails, and `recovered` when it is over.

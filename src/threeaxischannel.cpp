@@ -172,7 +172,8 @@ bool ThreeAxisChannel::read(Sample *sample)
     if (!(x && y && z))
         return false;
     // Outages of the device held back are told once it has stayed.
-    outages.causeWorked(sensor, foundLine());
+    if (!outages.quiet(sensor))
+        outages.causeWorked(sensor, foundLine());
     sample->x = float(rawX) * scaleX;
     sample->y = float(rawY) * scaleY;
     sample->z = float(rawZ) * scaleZ;

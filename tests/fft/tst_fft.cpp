@@ -205,13 +205,13 @@ void TestFft::failedConfigurationGoesOn()
     AdcTree tree;
     tree.setFrame(sineFrame());
     Fft::Paths paths = tree.paths();
-    paths.triggerDirectory = tree.path("missing/trigger0/");
+    paths.triggers = tree.path("missing/");
     paths.adcDirectory = tree.path("missing/iio:device0/");
 
     MessageCollector log;
     Fft fft(paths);
     QCOMPARE(log.lines().size(), 6);
-    for (const char *file : {"trigger0/sampling_frequency", "scan_elements/in_voltage5_en", "trigger/current_trigger",
+    for (const char *file : {"trigger*/name", "scan_elements/in_voltage5_en", "trigger/current_trigger",
                              "buffer/watermark", "buffer/length", "buffer/enable"})
         QCOMPARE(log.count(QString::fromLatin1(file)), 1);
     QCOMPARE(log.others(), QStringList()); // all of them the app's own reports

@@ -126,8 +126,7 @@ void TestOutages::enableRefusingOneValue()
     refusedValue = "1";
 
     MessageCollector messages;
-    AdcCapture capture({tree.path(BoardLayout::triggerDirectory), tree.path(BoardLayout::adcDirectory),
-                        tree.path(BoardLayout::characterDevice)});
+    AdcCapture capture({tree.root(), tree.path(BoardLayout::adcDirectory), tree.path(BoardLayout::characterDevice)});
     uint8_t frame[AdcCapture::frameBytes];
     for (int i = 0; i < 5; ++i)
         capture.capture(frame);
