@@ -81,9 +81,10 @@ void OutageLog::fail(const QString &key, const QString &line, const QByteArray &
             state.told = true;
             state.held = 0;
             state.toldWhy = QStringList{why};
-        } else if (state.told && !state.toldWhy.contains(why)) {
-            // Another reason within the outage that was told: the last line
-            // names what fails now.
+        } else if (state.told && !operation.isEmpty() && !state.toldWhy.contains(why)) {
+            // A write refused for another reason within the outage that was
+            // told: the last line names what fails now. (A read's reasons
+            // differ in detail, a byte count, and are one outage.)
             print(line, &state);
             state.toldWhy.append(why);
         }

@@ -13,7 +13,7 @@
 // An outage is over only when every operation that failed on the file has
 // succeeded since: a file that refuses one value while it accepts another
 // (an ADC whose buffer will not start but stops without complaint) keeps
-// failing, whatever the other writes do. Within an outage, an operation that
+// failing, whatever the other writes do. Within an outage, a write that
 // fails for another reason than the ones told gets its own line, so that
 // each line names the value and the reason of what failed.
 

@@ -156,8 +156,14 @@ bool ThreeAxisChannel::read(Sample *sample)
             return false;
         writeSampling();
     }
-    if (!scalesValid && !readScales())
-        return false;
+    if (!scalesValid) {
+        if (!readScales())
+            return false;
+        // Scales that failed may have been a driver bound again: one that
+        // starts at its probe rate gets the rate again.
+        if (!rateTaken())
+            writeSampling();
+    }
     int rawX = 0, rawY = 0, rawZ = 0;
     QString errorX, errorY, errorZ;
     const bool x = Iio::readRawAttribute(rawXFile, &rawX, &errorX);
@@ -193,10 +199,7 @@ bool ThreeAxisChannel::writeSampling()
     // The driver answers the rate it took, in its own format ("416.000000"
     // for "416"): one that took another is told, and written again.
     QString text;
-    float wanted = 0;
-    float taken = 0;
-    if (Iio::readAttribute(samplingPath, &text) && Iio::parseFloat(text, &taken)
-        && Iio::parseFloat(Iio::textOf(samplingFrequency), &wanted) && qAbs(taken - wanted) > 0.001f * wanted) {
+    if (!rateTaken(&text)) {
         const QString why = QStringLiteral("reads \"%1\"").arg(text.trimmed().left(40));
         outages.failed(samplingPath,
                        QStringLiteral("%1 after \"%2\" was written; written again on every read")
@@ -208,6 +211,21 @@ bool ThreeAxisChannel::writeSampling()
     outages.worked(samplingPath, samplingFrequency);
     rateRefused = false;
     return true;
+}
+
+bool ThreeAxisChannel::rateTaken(QString *text)
+{
+    // A rate that cannot be read back, or is no number, is taken as written:
+    // only a number that differs says the device runs at another rate.
+    QString read;
+    float wanted = 0;
+    float taken = 0;
+    if (!Iio::readAttribute(samplingPath, &read) || !Iio::parseFloat(read, &taken)
+        || !Iio::parseFloat(Iio::textOf(samplingFrequency), &wanted))
+        return true;
+    if (text)
+        *text = read;
+    return qAbs(taken - wanted) <= 0.001f * wanted;
 }
 
 bool ThreeAxisChannel::readScale(const QString &filename, float *scale, QString *error)

@@ -75,6 +75,7 @@ private:
     bool rebindAfterOutage();
     bool readScales();
     bool writeSampling();
+    bool rateTaken(QString *text = nullptr);
     bool readScale(const QString &filename, float *scale, QString *error);
     void report(QFile *file, bool worked, const QString &error);
 
