@@ -121,7 +121,7 @@ void TestFft::metaObject()
     const QMetaObject &meta = Fft::staticMetaObject;
     QCOMPARE(meta.className(), "Fft");
     QCOMPARE(meta.superClass(), &QObject::staticMetaObject);
-    QCOMPARE(meta.methodCount() - meta.methodOffset(), 4);
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), 5);
 
     const struct
     {
@@ -131,8 +131,9 @@ void TestFft::metaObject()
     } expected[] = {{"doPointsCollected(double)", QMetaMethod::Signal, {"max"}},
                     {"doAddPoint(double)", QMetaMethod::Signal, {"point"}},
                     {"doHealthChanged(bool,QDateTime)", QMetaMethod::Signal, {"failing", "since"}},
+                    {"doMissingFor(qlonglong)", QMetaMethod::Signal, {"ms"}},
                     {"timeout()", QMetaMethod::Slot, {}}};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const QMetaMethod method = meta.method(meta.methodOffset() + i);
         QCOMPARE(method.methodSignature(), QByteArray(expected[i].signature));
         QCOMPARE(method.methodType(), expected[i].type);

@@ -529,13 +529,13 @@ void TestLsm6ds3::metaObjectInterface_data()
 
 void TestLsm6ds3::metaObjectInterface()
 {
-    // The data signal first, then the health signal, then the slot.
+    // The data signal first, then the health signals, then the slot.
     QFETCH(const QMetaObject *, meta);
     QFETCH(QByteArray, className);
     QFETCH(QList<QByteArray>, names);
     QCOMPARE(QByteArray(meta->className()), className);
     QCOMPARE(meta->superClass(), &QObject::staticMetaObject);
-    QCOMPARE(meta->methodCount() - meta->methodOffset(), 3);
+    QCOMPARE(meta->methodCount() - meta->methodOffset(), 4);
     QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 0);
     const QMetaMethod signal = meta->method(meta->methodOffset());
     QCOMPARE(signal.methodType(), QMetaMethod::Signal);
@@ -545,7 +545,11 @@ void TestLsm6ds3::metaObjectInterface()
     QCOMPARE(health.methodType(), QMetaMethod::Signal);
     QCOMPARE(health.methodSignature(), QByteArray("doHealthChanged(bool,QDateTime)"));
     QCOMPARE(health.parameterNames(), QList<QByteArray>({"failing", "since"}));
-    const QMetaMethod slot = meta->method(meta->methodOffset() + 2);
+    const QMetaMethod missing = meta->method(meta->methodOffset() + 2);
+    QCOMPARE(missing.methodType(), QMetaMethod::Signal);
+    QCOMPARE(missing.methodSignature(), QByteArray("doMissingFor(qlonglong)"));
+    QCOMPARE(missing.parameterNames(), QList<QByteArray>({"ms"}));
+    const QMetaMethod slot = meta->method(meta->methodOffset() + 3);
     QCOMPARE(slot.methodType(), QMetaMethod::Slot);
     QCOMPARE(slot.access(), QMetaMethod::Public);
     QCOMPARE(slot.methodSignature(), QByteArray("timeout()"));
