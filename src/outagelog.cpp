@@ -38,7 +38,7 @@ void OutageLog::print(const QString &line, State *state)
 
 void OutageLog::failed(const QString &file, const QString &reason, const QByteArray &written, const QString &why)
 {
-    fail(file, file + QStringLiteral(": ") + reason, written, why.isEmpty() ? reason : why);
+    fail(file, file + QStringLiteral(": ") + reason, written, why.isEmpty() ? reason : why, !written.isEmpty());
 }
 
 void OutageLog::worked(const QString &file, const QByteArray &written)
@@ -52,7 +52,7 @@ void OutageLog::worked(const QString &file, const QByteArray &written)
 
 void OutageLog::causeFailed(const QString &cause, const QString &line)
 {
-    fail(cause, line, QByteArray(), line);
+    fail(cause, line, QByteArray(), line, true);
 }
 
 void OutageLog::causeWorked(const QString &cause, const QString &recovered)
@@ -62,7 +62,8 @@ void OutageLog::causeWorked(const QString &cause, const QString &recovered)
     recover(cause, QByteArray(), recovered);
 }
 
-void OutageLog::fail(const QString &key, const QString &line, const QByteArray &operation, const QString &why)
+void OutageLog::fail(const QString &key, const QString &line, const QByteArray &operation, const QString &why,
+                     bool news)
 {
     State &state = m_files[key];
     const bool wasFailing = !state.failing.isEmpty();
@@ -81,10 +82,11 @@ void OutageLog::fail(const QString &key, const QString &line, const QByteArray &
             state.told = true;
             state.held = 0;
             state.toldWhy = QStringList{why};
-        } else if (state.told && !operation.isEmpty() && !state.toldWhy.contains(why)) {
+        } else if (state.told && news && !state.toldWhy.contains(why)) {
             // A write refused for another reason within the outage that was
-            // told: the last line names what fails now. (A read's reasons
-            // differ in detail, a byte count, and are one outage.)
+            // told, or a device lost in another way: the last line names
+            // what fails now. (A read's reasons differ in detail, a byte
+            // count, and are one outage.)
             print(line, &state);
             state.toldWhy.append(why);
         }

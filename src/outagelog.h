@@ -78,7 +78,8 @@ private:
     };
     bool holding(const State &state) const;
     void print(const QString &line, State *state);
-    void fail(const QString &key, const QString &line, const QByteArray &operation, const QString &why);
+    // `news`: another `why` within a told outage gets its own line.
+    void fail(const QString &key, const QString &line, const QByteArray &operation, const QString &why, bool news);
     void recover(const QString &key, const QByteArray &operation, const QString &line);
 
     std::function<qint64()> m_clock;

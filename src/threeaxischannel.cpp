@@ -166,11 +166,14 @@ bool ThreeAxisChannel::read(Sample *sample)
     }
     int rawX = 0, rawY = 0, rawZ = 0;
     QString errorX, errorY, errorZ;
-    const bool x = Iio::readRawAttribute(rawXFile, &rawX, &errorX);
-    const bool y = Iio::readRawAttribute(rawYFile, &rawY, &errorY);
-    const bool z = Iio::readRawAttribute(rawZFile, &rawZ, &errorZ);
+    bool x = Iio::readRawAttribute(rawXFile, &rawX, &errorX);
+    bool y = Iio::readRawAttribute(rawYFile, &rawY, &errorY);
+    bool z = Iio::readRawAttribute(rawZFile, &rawZ, &errorZ);
     // A device that is gone is told about once, not each of its files.
     if (!(x && y && z) && !stillThere())
+        return false;
+    if (!(x && y && z) && boundAgain(&x, &rawX, &y, &rawY, &z, &rawZ, x ? y ? errorZ : errorY : errorX)
+        && (lost || !scalesValid))
         return false;
     report(rawXFile, x, errorX);
     report(rawYFile, y, errorY);
@@ -183,6 +186,32 @@ bool ThreeAxisChannel::read(Sample *sample)
     sample->x = float(rawX) * scaleX;
     sample->y = float(rawY) * scaleY;
     sample->z = float(rawZ) * scaleZ;
+    return true;
+}
+
+bool ThreeAxisChannel::boundAgain(bool *x, int *rawX, bool *y, int *rawY, bool *z, int *rawZ, const QString &error)
+{
+    // A driver bound again at the same index leaves the kept-open
+    // descriptors failing for good (ENODEV) while new files stand at the
+    // paths: when the paths read at once, that is the device's outage, told
+    // as one cause with its other comings and goings, not its files'. Its
+    // rate is set and its scales read again.
+    int valueX = *rawX, valueY = *rawY, valueZ = *rawZ;
+    if ((!*x && !Iio::readRawAttribute(rawXFile, &valueX)) || (!*y && !Iio::readRawAttribute(rawYFile, &valueY))
+        || (!*z && !Iio::readRawAttribute(rawZFile, &valueZ)))
+        return false;
+    *x = *y = *z = true;
+    *rawX = valueX;
+    *rawY = valueY;
+    *rawZ = valueZ;
+    outages.causeFailed(sensor,
+                        QStringLiteral("%1 bound again at %2 (its files had gone: %3); its rate and scales set again")
+                            .arg(sensor, device, error));
+    writeSampling();
+    scalesRead = 0;
+    if (!readScales())
+        return true;
+    outages.causeWorked(sensor, foundLine());
     return true;
 }
 

@@ -73,6 +73,7 @@ private:
     bool stillThere();
     void lose(const QString &why);
     bool rebindAfterOutage();
+    bool boundAgain(bool *x, int *rawX, bool *y, int *rawY, bool *z, int *rawZ, const QString &error);
     bool readScales();
     bool writeSampling();
     bool rateTaken(QString *text = nullptr);
