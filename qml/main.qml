@@ -12,17 +12,51 @@ ApplicationWindow {
     flags: Qt.FramelessWindowHint
 
     // One line over a page's chart while its source gives no data: what is
-    // missing and since when. A page whose source works shows nothing more.
+    // missing and for how long, as the backend measures it on the monotonic
+    // clock (a wall clock set back, or set from 1970 to today, changes
+    // nothing). The time counts on at most once a second, and only while
+    // the page is shown. A page whose source works shows nothing more.
     component HealthNotice: Label {
+        id: notice
         property string source
-        property var since: null
-        function show(failing, time) {
-            since = failing ? time : null
+        property bool failing: false
+        property real reportedMs: 0 // the backend's last count
+        property real shownMs: 0 // the count the text says
+        property bool fresh: false // no count shown yet for this outage
+        readonly property bool shown: failing && parent !== null && parent.visible
+        function show(isFailing) {
+            failing = isFailing
+            fresh = isFailing
         }
-        readonly property bool failing: since !== null
+        function missingFor(ms) {
+            reportedMs = ms
+            if (fresh) {
+                fresh = false
+                shownMs = ms
+            }
+        }
+        function duration(ms) {
+            var s = Math.floor(ms / 1000)
+            if (s < 60)
+                return qsTr("%1 s").arg(s)
+            var m = Math.floor(s / 60)
+            if (m < 60)
+                return qsTr("%1 min %2 s").arg(m).arg(s % 60)
+            var h = Math.floor(m / 60)
+            if (h < 24)
+                return qsTr("%1 h %2 min").arg(h).arg(m % 60)
+            return qsTr("%1 d %2 h").arg(Math.floor(h / 24)).arg(h % 24)
+        }
+        onShownChanged: if (shown) shownMs = reportedMs
+        Timer {
+            interval: 1000
+            repeat: true
+            running: notice.shown
+            onTriggered: notice.shownMs = notice.reportedMs
+        }
         objectName: "healthNotice"
         visible: failing
-        text: failing ? qsTr("No %1 data since %2").arg(source).arg(Qt.formatTime(since, "hh:mm:ss")) : ""
+        text: failing ? qsTr("No %1 data for %2").arg(source).arg(duration(shownMs)) : ""
         // Over the top of the plot, below the title and the legend.
         anchors.horizontalCenter: parent.horizontalCenter
         y: 112
@@ -68,7 +102,10 @@ ApplicationWindow {
                     accelerometerChart.addPoint(time, accX, accY, accZ)
                 }
                 function onDoHealthChanged(failing, since) {
-                    accelerometerChartNotice.show(failing, since)
+                    accelerometerChartNotice.show(failing)
+                }
+                function onDoMissingFor(ms) {
+                    accelerometerChartNotice.missingFor(ms)
                 }
             }
             HealthNotice {
@@ -91,7 +128,10 @@ ApplicationWindow {
                     accelerometerPieChart.addPoint(time, accX, accY, accZ)
                 }
                 function onDoHealthChanged(failing, since) {
-                    accelerometerPieNotice.show(failing, since)
+                    accelerometerPieNotice.show(failing)
+                }
+                function onDoMissingFor(ms) {
+                    accelerometerPieNotice.missingFor(ms)
                 }
             }
             HealthNotice {
@@ -115,7 +155,10 @@ ApplicationWindow {
                     fftChart.clearPoints(max)
                 }
                 function onDoHealthChanged(failing, since) {
-                    fftNotice.show(failing, since)
+                    fftNotice.show(failing)
+                }
+                function onDoMissingFor(ms) {
+                    fftNotice.missingFor(ms)
                 }
             }
             HealthNotice {

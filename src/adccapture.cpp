@@ -3,6 +3,7 @@
 
 #include "iio.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -17,7 +18,7 @@
 
 AdcCapture::Paths AdcCapture::boardPaths()
 {
-    return {QStringLiteral("/sys/bus/iio/devices/trigger0/"), QStringLiteral("/sys/bus/iio/devices/iio:device0/"),
+    return {QStringLiteral("/sys/bus/iio/devices/"), QStringLiteral("/sys/bus/iio/devices/iio:device0/"),
             QStringLiteral("/dev/iio:device0")};
 }
 
@@ -51,20 +52,63 @@ bool AdcCapture::stillTheAdc()
     return false;
 }
 
+QString AdcCapture::findTrigger()
+{
+    // Each timer registers several triggers, and the order the timers probe
+    // in decides their numbers: the one to pace the ADC is known by name.
+    QDir triggers(paths.triggers);
+    QStringList entries = triggers.entryList({QStringLiteral("trigger*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
+        return a.mid(7).toInt() != b.mid(7).toInt() ? a.mid(7).toInt() < b.mid(7).toInt() : a < b;
+    });
+    QString found;
+    for (const QString &entry : entries) {
+        QString name;
+        if (Iio::readAttribute(paths.triggers + entry + QLatin1String("/name"), &name)
+            && name.trimmed() == QLatin1String(triggerName)) {
+            found = paths.triggers + entry + QLatin1Char('/');
+            break;
+        }
+    }
+    const QString first = paths.triggers + QLatin1String("trigger0/");
+    const QString told = found.isEmpty() ? QStringLiteral("none") : found;
+    if (told != triggerTold && !(triggerTold.isEmpty() && found == first)) {
+        if (found == first)
+            qCWarning(lcIio).noquote()
+                << QStringLiteral("trigger \"%1\" is %2 again").arg(QLatin1String(triggerName), found);
+        else if (found.isEmpty())
+            qCWarning(lcIio).noquote() << QStringLiteral("no trigger named \"%1\" in %2trigger*/name: "
+                                                         "the ADC's rate is not set, and no other trigger's is written")
+                                              .arg(QLatin1String(triggerName), paths.triggers);
+        else
+            qCWarning(lcIio).noquote() << QStringLiteral("trigger \"%1\" is %2, not %3: its rate is written there")
+                                              .arg(QLatin1String(triggerName), found, first);
+    }
+    triggerTold = told;
+    return found;
+}
+
 void AdcCapture::configure()
 {
     // The kernel refuses channel, trigger and buffer settings with EBUSY
     // while the buffer is enabled, and a buffer stays enabled when the
     // application exits: stop it first.
     writeEnable(QByteArrayLiteral("0"));
+    configureStopped();
+}
 
+void AdcCapture::configureStopped()
+{
+    pending = false;
     // The trigger's rate before the trigger is selected, and everything
     // before the buffer is enabled. The length goes before the watermark:
     // the kernel refuses a watermark above the current length, which on a
     // fresh boot is the buffer's small default.
-    configure(paths.triggerDirectory + QLatin1String("sampling_frequency"), QByteArrayLiteral("1000"));
+    const QString trigger = findTrigger();
+    if (!trigger.isEmpty())
+        configure(trigger + QLatin1String("sampling_frequency"), QByteArrayLiteral("1000"));
     configure(paths.adcDirectory + QLatin1String("scan_elements/in_voltage5_en"), QByteArrayLiteral("1"));
-    configure(paths.adcDirectory + QLatin1String("trigger/current_trigger"), QByteArrayLiteral("tim2_trgo"));
+    configure(paths.adcDirectory + QLatin1String("trigger/current_trigger"), QByteArray(triggerName));
     configure(paths.adcDirectory + QLatin1String("buffer/length"), QByteArrayLiteral("256"));
     configure(paths.adcDirectory + QLatin1String("buffer/watermark"), QByteArrayLiteral("128"));
 
@@ -87,7 +131,13 @@ bool AdcCapture::capture(uint8_t *frame)
     const bool stopped = writeEnable(QByteArrayLiteral("0"));
     QString error;
     const bool whole = readFrame(frame, stopped, &error);
-    restart();
+    // A configuration write refused earlier (the buffer would not stop, the
+    // device was away) is done again, all of it in order, now that the
+    // buffer has stopped.
+    if (pending && stopped)
+        configureStopped();
+    else
+        restart();
 
     checkName = !whole;
     if (!whole) {
@@ -119,10 +169,13 @@ void AdcCapture::restart()
 void AdcCapture::configure(const QString &path, const QByteArray &bytes)
 {
     QString error;
-    if (Iio::writeAttribute(path, bytes, &error))
+    if (Iio::writeAttribute(path, bytes, &error)) {
         outages.worked(path, bytes);
-    else
-        outages.failed(path, QStringLiteral("cannot write \"%1\": %2").arg(QString::fromLatin1(bytes), error), bytes);
+        return;
+    }
+    outages.failed(path, QStringLiteral("cannot write \"%1\": %2").arg(QString::fromLatin1(bytes), error), bytes,
+                   error);
+    pending = true;
 }
 
 bool AdcCapture::writeEnable(const QByteArray &bytes)
@@ -135,7 +188,7 @@ bool AdcCapture::writeEnable(const QByteArray &bytes)
         return true;
     }
     outages.failed(adcEnableFile->fileName(),
-                   QStringLiteral("cannot write \"%1\": %2").arg(QString::fromLatin1(bytes), error), bytes);
+                   QStringLiteral("cannot write \"%1\": %2").arg(QString::fromLatin1(bytes), error), bytes, error);
     return false;
 }
 

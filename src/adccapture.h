@@ -7,6 +7,13 @@
 // with the buffer stopped meanwhile), and one frame of 256 samples read from
 // the character device within a bound, with the buffer stopped around the
 // read. Every failing file is reported once, and once more when it works again.
+//
+// The timer trigger is found by its name among the triggers' directories
+// ("trigger0", "trigger1", ...: which timer probes first decides), and its
+// rate is written there only; where it is not "trigger0", that is said once,
+// as is a board without it. A configuration write that failed is done again,
+// with all of the configuration in its order, at the next capture whose
+// buffer stopped, so that every file's last line is true.
 
 #include "outagelog.h"
 
@@ -24,11 +31,11 @@ public:
     // Where the capture finds the kernel's files; directories end in "/".
     struct Paths
     {
-        QString triggerDirectory; // the timer trigger's sysfs directory
-        QString adcDirectory;     // the ADC's IIO device directory
-        QString characterDevice;  // the ADC's buffered capture device
+        QString triggers;        // the directory of the triggers' "trigger*" directories
+        QString adcDirectory;    // the ADC's IIO device directory
+        QString characterDevice; // the ADC's buffered capture device
     };
-    // The board's: "trigger0", "iio:device0" and "/dev/iio:device0".
+    // The board's: "/sys/bus/iio/devices/", "iio:device0" and "/dev/iio:device0".
     static Paths boardPaths();
 
     // How long one frame is waited for at most, while the buffer could not
@@ -43,6 +50,9 @@ public:
     // its heels) waits the rest, within the bound above, before it stops
     // the buffer: while the buffer runs, that wait still buys samples.
     static constexpr int frameFillMs = frameSamples * 1000 / 1000;
+
+    // The trigger that paces the ADC, by its name.
+    static constexpr const char *triggerName = "tim2_trgo";
 
     // Configures the ADC and leaves its buffer enabled. A device that later
     // refuses to start again (it was plugged back, or its driver bound
@@ -62,7 +72,9 @@ public:
 
 private:
     bool stillTheAdc();
+    QString findTrigger();
     void configure();
+    void configureStopped();
     void configure(const QString &path, const QByteArray &bytes);
     void restart();
     bool writeEnable(const QByteArray &bytes);
@@ -93,6 +105,8 @@ private:
     QString adcName;        // what the ADC's "name" said at start (empty: unknown)
     bool checkName = false; // from a failed capture until a whole one
     bool toldOther = false; // another device in the ADC's place was told about
+    bool pending = false;   // a configuration write failed: done again at the next stopped capture
+    QString triggerTold;    // where the trigger was said to be ("" for the first "trigger0")
     QElapsedTimer running;  // since the buffer was last started
     Iio::OutageLog outages;
 };

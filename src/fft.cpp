@@ -22,6 +22,7 @@ void Fft::timeout()
     if (!capture.capture(rawData)) {
         if (health.missing())
             emit doHealthChanged(true, health.lastData());
+        emit doMissingFor(health.missingMs());
         return;
     }
     if (health.flowing())

@@ -194,6 +194,8 @@ bool readRawAttribute(QFile *file, int *value, QString *error)
     }
     if (!parseInt(text, value)) {
         setError(error, QStringLiteral("not an integer: \"%1\"").arg(text.trimmed().left(40)));
+        // Opened anew too: a file bound again in between is then the new one.
+        file->close();
         return false;
     }
     return true;

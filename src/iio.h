@@ -51,7 +51,8 @@ bool parseFloat(const QString &text, float *value);
 bool parseInt(const QString &text, int *value);
 
 // Re-reads a kept-open raw attribute and parses it as a base-10 integer. A
-// file that is not open (it failed to open, or its last read failed) is
+// file that is not open (it failed to open, or its last read failed or did
+// not parse) is
 // opened again first, so a device that comes back, or is bound again with
 // new files, is read again.
 bool readRawAttribute(QFile *file, int *value, QString *error = nullptr);

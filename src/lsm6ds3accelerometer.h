@@ -41,6 +41,9 @@ signals:
     // The sensor stopped giving samples (`failing`, none since `since`), or
     // gives them again (not `failing`).
     void doHealthChanged(bool failing, QDateTime since);
+    // While no data comes, once per period: for how long none has come, in
+    // ms on the monotonic clock.
+    void doMissingFor(qint64 ms);
 
 public slots:
     void timeout();

@@ -27,6 +27,7 @@ void Lsm6ds3Gyroscope::timeout()
     if (!channel.read(&sample)) {
         if (health.missing())
             emit doHealthChanged(true, health.lastData());
+        emit doMissingFor(health.missingMs());
         return;
     }
     if (health.flowing())

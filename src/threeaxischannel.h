@@ -11,10 +11,13 @@
 // again (a driver bound again starts at its defaults), once the device is
 // back.
 //
-// The device is known by its "name": when its directory is gone, or holds
-// another device, it is looked for again among the directories it was found
-// in, on every read, and used wherever it is back. Nothing is written to a
-// device after an outage before its name is checked again.
+// The device is known by its "name": whatever failed first (a raw value, a
+// scale, the rate), its name is checked, and when its directory is gone, or
+// holds another device, it is looked for again among the directories it was
+// found in, on every read, and used wherever it is back. Nothing is written
+// to a device after an outage before its name is checked again. A rate that
+// the device refused, or reads back as another, is written again on the next
+// read: at its probe rate the sensor makes each raw read wait for it.
 
 #include "outagelog.h"
 
@@ -66,12 +69,15 @@ public:
 private:
     void bind(const QString &directory);
     bool findAgain();
+    QString foundLine() const;
     bool stillThere();
     void lose(const QString &why);
     bool rebindAfterOutage();
-    void readScales();
-    bool writeSampling(const QString &filename, const QByteArray &sampling);
-    bool readScale(const QString &filename, float *scale);
+    bool boundAgain(bool *x, int *rawX, bool *y, int *rawY, bool *z, int *rawZ, const QString &error);
+    bool readScales();
+    bool writeSampling();
+    bool rateTaken(QString *text = nullptr);
+    bool readScale(const QString &filename, float *scale, QString *error);
     void report(QFile *file, bool worked, const QString &error);
 
     QString device;
@@ -81,8 +87,10 @@ private:
     QStringList devName;
     QString samplingPath;
     QByteArray samplingFrequency;
-    bool rateCurrent = true; // false from a failed raw read until the rate is written again
-    bool lost = false;       // the directory is gone or holds another device
+    bool rateCurrent = true;  // false from a failed raw read until the rate is written again
+    bool rateRefused = false; // the last write of the rate failed, or it reads back as another
+    bool lost = false;        // the directory is gone or holds another device
+    QString lostLine;         // what was told when it was lost
     float scaleX = 0;
     float scaleY = 0;
     float scaleZ = 0;

@@ -166,13 +166,18 @@ int checkPeak(const QImage &image, int bin)
     return ok ? 0 : 1;
 }
 
+// The health notice's box (its fill and its border), empty when there is none.
+QRect noticeBox(const QImage &image);
+
 int checkMoved(const QImage &a, const QImage &b)
 {
+    // The notice's count of time is no move of the plot: its box is left out.
     const QRect band = plotBand(a);
+    const QRect notice = noticeBox(a).united(noticeBox(b));
     int differing = 0;
     for (int y = band.top(); y <= band.bottom(); ++y)
         for (int x = band.left(); x <= band.right(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
+            differing += a.pixel(x, y) != b.pixel(x, y) && !notice.contains(x, y);
     std::printf("%d pixels of the plot area differ\n", differing);
     return differing >= 50 ? 0 : 1;
 }
@@ -195,6 +200,20 @@ int checkSettled(const QImage &a, const QImage &b)
 // The health notice: a pale amber box centred over the top of the plot,
 // below the chart's title and legend.
 const QRgb noticeFill = 0xffe9a8;
+
+QRect noticeBox(const QImage &image)
+{
+    const int w = image.width(), h = image.height();
+    const QRect band(w / 4, h * 10 / 100, w / 2, h * 15 / 100);
+    QRect box;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            if (near(image.pixel(x, y), noticeFill, 6))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box.isEmpty() ? box : box.adjusted(-3, -3, 3, 3);
+}
 
 int checkNotice(const QImage &image)
 {

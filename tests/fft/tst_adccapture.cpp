@@ -26,6 +26,9 @@ private slots:
     void silentDevice();
     void otherDeviceInAdcPlaceLeftAlone();
     void youngBufferFillsFirst();
+    void triggerFoundByName_data();
+    void triggerFoundByName();
+    void refusedConfigurationDoneAgain();
 
 private:
     static AdcCapture::Paths paths(const IioTree &tree) { return adcPaths(tree).as<AdcCapture::Paths>(); }
@@ -149,6 +152,105 @@ void TestAdcCapture::youngBufferFillsFirst()
     took.start();
     QVERIFY(capture.capture(buffer));
     QVERIFY2(took.elapsed() >= AdcCapture::frameTimeoutMs - 5, qPrintable(QString::number(took.elapsed())));
+}
+
+void TestAdcCapture::triggerFoundByName_data()
+{
+    // The triggers' directories as the timers registered them ("name" of
+    // trigger0, trigger1, ...), which one takes the rate, and the one line
+    // said about it ("" for none).
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("rated"); // -1: none
+    QTest::addColumn<QString>("line");
+    QTest::newRow("at trigger0") << QStringList({"tim2_trgo", "tim2_ch1"}) << 0 << QString();
+    QTest::newRow("at trigger2, other timers' triggers first")
+        << QStringList({"tim1_trgo", "tim1_ch1", "tim2_trgo", "tim2_ch1"}) << 2
+        << "trigger \"tim2_trgo\" is ROOTtrigger2/, not ROOTtrigger0/: its rate is written there";
+    QTest::newRow("at trigger10, after trigger9")
+        << QStringList({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "tim2_trgo"}) << 10
+        << "trigger \"tim2_trgo\" is ROOTtrigger10/, not ROOTtrigger0/: "
+           "its rate is written there";
+    QTest::newRow("none") << QStringList({"tim1_trgo", "tim2_ch1", "tim2_trgo_x"}) << -1
+                          << "no trigger named \"tim2_trgo\" in ROOTtrigger*/name: the ADC's rate is not set, "
+                             "and no other trigger's is written";
+}
+
+void TestAdcCapture::triggerFoundByName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, rated);
+    QFETCH(QString, line);
+    IioTree tree;
+    layOut(tree);
+    QVERIFY(QDir(tree.path("trigger0")).removeRecursively());
+    for (int i = 0; i < names.size(); ++i) {
+        tree.put(QStringLiteral("trigger%1/name").arg(i), names.at(i).toLatin1() + '\n');
+        tree.put(QStringLiteral("trigger%1/sampling_frequency").arg(i), "0\n");
+    }
+    tree.put(BoardLayout::characterDevice, Le16::frame([](int i) { return double(i); }, AdcCapture::frameSamples));
+    line.replace("ROOT", tree.root());
+
+    MessageCollector messages;
+    {
+        AdcCapture capture(paths(tree));
+        uint8_t buffer[AdcCapture::frameBytes];
+        for (int i = 0; i < 3; ++i)
+            capture.capture(buffer);
+    }
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(tree.get(QStringLiteral("trigger%1/sampling_frequency").arg(i)),
+                 QByteArray(i == rated ? "1000" : "0\n"));
+    // Said once, however often the configuration is done again (a board
+    // without the trigger refuses it as the current one: here it is a plain
+    // file, and takes it).
+    QCOMPARE(messages.lines(), line.isEmpty() ? QStringList() : QStringList({line}));
+    QCOMPARE(tree.get("iio:device0/trigger/current_trigger"), QByteArray("tim2_trgo"));
+}
+
+void TestAdcCapture::refusedConfigurationDoneAgain()
+{
+    // "buffer/enable" refuses every value for a while (/dev/full in its
+    // place: ENOSPC), so that the configuration done again meets the
+    // settings refused (here: a watermark a directory, which no write
+    // opens). Once both heal, each is written again, in the capture's
+    // order, and each says it works again: no line that says a file fails
+    // is its last word.
+    if (!QFile::exists("/dev/full"))
+        QSKIP("needs /dev/full to stand for a buffer/enable that refuses every value");
+    IioTree tree;
+    layOut(tree);
+    tree.put(BoardLayout::characterDevice, Le16::frame([](int i) { return double(i); }, AdcCapture::frameSamples));
+    MessageCollector messages;
+    AdcCapture capture(paths(tree));
+    uint8_t buffer[AdcCapture::frameBytes];
+    QVERIFY(capture.capture(buffer));
+
+    const QString enable = tree.path("iio:device0/buffer/enable");
+    const QString watermark = tree.path("iio:device0/buffer/watermark");
+    tree.remove(0, "buffer/enable");
+    QVERIFY(QFile::link("/dev/full", enable));
+    tree.remove(0, "buffer/watermark");
+    QVERIFY(QDir().mkpath(watermark));
+    for (int i = 0; i < 3; ++i)
+        capture.capture(buffer);
+    QCOMPARE(messages.count(enable + ": cannot write \"0\": No space left on device"), 1);
+    QCOMPARE(messages.count(watermark + ": cannot write \"128\": "), 1);
+
+    QFile::remove(enable);
+    tree.put(0, "buffer/enable", "1\n");
+    QVERIFY(capture.capture(buffer)); // the buffer stops: the refused setting is written again
+    QCOMPARE(messages.count(watermark + ": "), 1);
+    QVERIFY(QDir(watermark).removeRecursively());
+    tree.put(0, "buffer/watermark", "1\n");
+    tree.put(0, "buffer/length", "2\n");
+    QVERIFY(capture.capture(buffer));
+    QVERIFY(capture.capture(buffer));
+    QCOMPARE(tree.get(0, "buffer/watermark"), QByteArray("128"));
+    QCOMPARE(tree.get(0, "buffer/length"), QByteArray("256"));
+    QCOMPARE(tree.get(0, "buffer/enable"), QByteArray("1"));
+    QCOMPARE(messages.lines(), QStringList({enable + ": cannot write \"0\": No space left on device",
+                                            watermark + ": cannot write \"128\": Is a directory",
+                                            enable + ": works again", watermark + ": works again"}));
 }
 
 QTEST_GUILESS_MAIN(TestAdcCapture)

@@ -121,7 +121,7 @@ void TestFft::metaObject()
     const QMetaObject &meta = Fft::staticMetaObject;
     QCOMPARE(meta.className(), "Fft");
     QCOMPARE(meta.superClass(), &QObject::staticMetaObject);
-    QCOMPARE(meta.methodCount() - meta.methodOffset(), 4);
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), 5);
 
     const struct
     {
@@ -131,8 +131,9 @@ void TestFft::metaObject()
     } expected[] = {{"doPointsCollected(double)", QMetaMethod::Signal, {"max"}},
                     {"doAddPoint(double)", QMetaMethod::Signal, {"point"}},
                     {"doHealthChanged(bool,QDateTime)", QMetaMethod::Signal, {"failing", "since"}},
+                    {"doMissingFor(qlonglong)", QMetaMethod::Signal, {"ms"}},
                     {"timeout()", QMetaMethod::Slot, {}}};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const QMetaMethod method = meta.method(meta.methodOffset() + i);
         QCOMPARE(method.methodSignature(), QByteArray(expected[i].signature));
         QCOMPARE(method.methodType(), expected[i].type);
@@ -205,13 +206,13 @@ void TestFft::failedConfigurationGoesOn()
     AdcTree tree;
     tree.setFrame(sineFrame());
     Fft::Paths paths = tree.paths();
-    paths.triggerDirectory = tree.path("missing/trigger0/");
+    paths.triggers = tree.path("missing/");
     paths.adcDirectory = tree.path("missing/iio:device0/");
 
     MessageCollector log;
     Fft fft(paths);
     QCOMPARE(log.lines().size(), 6);
-    for (const char *file : {"trigger0/sampling_frequency", "scan_elements/in_voltage5_en", "trigger/current_trigger",
+    for (const char *file : {"trigger*/name", "scan_elements/in_voltage5_en", "trigger/current_trigger",
                              "buffer/watermark", "buffer/length", "buffer/enable"})
         QCOMPARE(log.count(QString::fromLatin1(file)), 1);
     QCOMPARE(log.others(), QStringList()); // all of them the app's own reports

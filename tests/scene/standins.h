@@ -30,10 +30,12 @@ public:
     }
 
     Q_INVOKABLE void health(bool failing, const QDateTime &since) { emit doHealthChanged(failing, since); }
+    Q_INVOKABLE void missingFor(double ms) { emit doMissingFor(qint64(ms)); }
 
 signals:
     void doAddSample(QDateTime time, float accX, float accY, float accZ);
     void doHealthChanged(bool failing, QDateTime since);
+    void doMissingFor(qint64 ms);
 };
 
 class StandInFft : public QObject
@@ -55,11 +57,13 @@ public:
     }
 
     Q_INVOKABLE void health(bool failing, const QDateTime &since) { emit doHealthChanged(failing, since); }
+    Q_INVOKABLE void missingFor(double ms) { emit doMissingFor(qint64(ms)); }
 
 signals:
     void doPointsCollected(double max);
     void doAddPoint(double point);
     void doHealthChanged(bool failing, QDateTime since);
+    void doMissingFor(qint64 ms);
 };
 
 #endif // STANDINS_H

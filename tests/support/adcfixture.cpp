@@ -6,8 +6,7 @@
 
 AdcPaths adcPaths(const IioTree &tree, const QString &characterDevice)
 {
-    return {tree.path(QLatin1String(BoardLayout::triggerDirectory)),
-            tree.path(QLatin1String(BoardLayout::adcDirectory)), tree.path(characterDevice)};
+    return {tree.root(), tree.path(QLatin1String(BoardLayout::adcDirectory)), tree.path(characterDevice)};
 }
 
 AdcPaths layOutAdc(const IioTree &tree, const QString &characterDevice)

@@ -14,7 +14,7 @@
 
 struct AdcPaths
 {
-    QString triggerDirectory;
+    QString triggers; // the directory of the "trigger*" directories
     QString adcDirectory;
     QString characterDevice;
 
@@ -22,7 +22,7 @@ struct AdcPaths
     template<typename Paths>
     Paths as() const
     {
-        return Paths{triggerDirectory, adcDirectory, characterDevice};
+        return Paths{triggers, adcDirectory, characterDevice};
     }
 };
 

@@ -265,14 +265,19 @@ void TestLsm6ds3::directoryWithoutSlash()
     device.chop(1);
     auto *accelerometer = static_cast<Lsm6ds3Accelerometer *>(fixture.make(1, device));
     QVERIFY(!accelerometer->hasScales());
-    const auto spy = fixture.samples();
-    fixture.tick();
-    QTest::qWait(20);
-    QCOMPARE(spy->count(), 0);
     QCOMPARE(fixture.get("sampling_frequency"), QByteArray("26\n"));
     QVERIFY(!QFile::exists(device + "sampling_frequency")); // nothing created beside it
     QCOMPARE(messages.count(device + "sampling_frequency: "), 1);
-    QCOMPARE(messages.count(device + "in_accel_x_scale: "), 1);
+    // No scale reads there, and no "name" either: the device counts as gone
+    // and is looked for by its name, in the directories of the table.
+    QCOMPARE(messages.count(device + "in_accel_x_scale: "), 0);
+    QCOMPARE(messages.count("accelerometer lost: " + device + " is gone"), 1);
+    const auto spy = fixture.samples();
+    fixture.tick();
+    QCOMPARE(accelerometer->currentDevice(), device + "/");
+    QCOMPARE(messages.count("accelerometer found again at " + device + "/"), 1);
+    QCOMPARE(spy->count(), 1);
+    QCOMPARE(fixture.get("sampling_frequency"), QByteArray("416"));
 }
 
 void TestLsm6ds3::unreadableScaleMeansNoSamples_data()
@@ -571,13 +576,13 @@ void TestLsm6ds3::metaObjectInterface_data()
 
 void TestLsm6ds3::metaObjectInterface()
 {
-    // The data signal first, then the health signal, then the slot.
+    // The data signal first, then the health signals, then the slot.
     QFETCH(const QMetaObject *, meta);
     QFETCH(QByteArray, className);
     QFETCH(QList<QByteArray>, names);
     QCOMPARE(QByteArray(meta->className()), className);
     QCOMPARE(meta->superClass(), &QObject::staticMetaObject);
-    QCOMPARE(meta->methodCount() - meta->methodOffset(), 3);
+    QCOMPARE(meta->methodCount() - meta->methodOffset(), 4);
     QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 0);
     const QMetaMethod signal = meta->method(meta->methodOffset());
     QCOMPARE(signal.methodType(), QMetaMethod::Signal);
@@ -587,7 +592,11 @@ void TestLsm6ds3::metaObjectInterface()
     QCOMPARE(health.methodType(), QMetaMethod::Signal);
     QCOMPARE(health.methodSignature(), QByteArray("doHealthChanged(bool,QDateTime)"));
     QCOMPARE(health.parameterNames(), QList<QByteArray>({"failing", "since"}));
-    const QMetaMethod slot = meta->method(meta->methodOffset() + 2);
+    const QMetaMethod missing = meta->method(meta->methodOffset() + 2);
+    QCOMPARE(missing.methodType(), QMetaMethod::Signal);
+    QCOMPARE(missing.methodSignature(), QByteArray("doMissingFor(qlonglong)"));
+    QCOMPARE(missing.parameterNames(), QList<QByteArray>({"ms"}));
+    const QMetaMethod slot = meta->method(meta->methodOffset() + 3);
     QCOMPARE(slot.methodType(), QMetaMethod::Slot);
     QCOMPARE(slot.access(), QMetaMethod::Public);
     QCOMPARE(slot.methodSignature(), QByteArray("timeout()"));

@@ -62,6 +62,7 @@ private slots:
     void perOperation_data();
     void perOperation();
     void enableRefusingOneValue();
+    void flappingDeviceHeldBack();
 };
 
 void TestOutages::perOperation_data()
@@ -77,8 +78,17 @@ void TestOutages::perOperation_data()
         << QStringList({"-1", "+", "+"}) << QStringList({"/f: refused 1"});
     QTest::newRow("a write that works is no recovery of a read")
         << QStringList({"-", "+0", "+1"}) << QStringList({"/f: unreadable"});
-    QTest::newRow("two values failing: over when both work")
-        << QStringList({"-0", "-1", "+0", "+0", "+1"}) << QStringList({"/f: refused 0", "/f: works again"});
+    // Each line names the value and the reason of what fails now.
+    QTest::newRow("two values failing: each told, over when both work")
+        << QStringList({"-0", "-1", "+0", "+0", "+1"})
+        << QStringList({"/f: refused 0", "/f: refused 1", "/f: works again"});
+    // "-v:why" fails the write of v for the bare reason "why" ("cannot write v: why").
+    QTest::newRow("another value for the same reason: one line")
+        << QStringList({"-0:gone", "-1:gone", "-0:gone", "+0", "+1"})
+        << QStringList({"/f: cannot write 0: gone", "/f: works again"});
+    QTest::newRow("the same value for another reason: told")
+        << QStringList({"-1:gone", "-1:busy", "-1:gone", "-1:busy", "+1"})
+        << QStringList({"/f: cannot write 1: gone", "/f: cannot write 1: busy", "/f: works again"});
     QTest::newRow("a read failing and working")
         << QStringList({"-", "-", "+", "+"}) << QStringList({"/f: unreadable", "/f: works again"});
 }
@@ -91,8 +101,11 @@ void TestOutages::perOperation()
     qint64 now = 1000;
     Iio::OutageLog log([&now] { return now; });
     for (const QString &step : steps) {
-        const QByteArray value = step.mid(1).toLatin1();
-        if (step.startsWith('-'))
+        const QByteArray value = step.mid(1).section(':', 0, 0).toLatin1();
+        const QString why = step.section(':', 1);
+        if (step.startsWith('-') && !why.isEmpty())
+            log.failed("/f", "cannot write " + value + ": " + why, value, why);
+        else if (step.startsWith('-'))
             log.failed("/f", value.isEmpty() ? QStringLiteral("unreadable") : "refused " + value, value);
         else
             log.worked("/f", value);
@@ -113,8 +126,7 @@ void TestOutages::enableRefusingOneValue()
     refusedValue = "1";
 
     MessageCollector messages;
-    AdcCapture capture({tree.path(BoardLayout::triggerDirectory), tree.path(BoardLayout::adcDirectory),
-                        tree.path(BoardLayout::characterDevice)});
+    AdcCapture capture({tree.root(), tree.path(BoardLayout::adcDirectory), tree.path(BoardLayout::characterDevice)});
     uint8_t frame[AdcCapture::frameBytes];
     for (int i = 0; i < 5; ++i)
         capture.capture(frame);
@@ -127,6 +139,59 @@ void TestOutages::enableRefusingOneValue()
     QVERIFY(capture.capture(frame));
     QCOMPARE(messages.lines(),
              QStringList({enable + ": cannot write \"1\": Invalid argument", enable + ": works again"}));
+}
+
+void TestOutages::flappingDeviceHeldBack()
+{
+    // A device that comes and goes faster than the 500 ms tick looks (a
+    // board unplugged and plugged every 240 ms), so that the app finds it
+    // gone on every other tick, for five minutes: its first loss and
+    // recovery are told, then about one outage and its recovery a minute
+    // with the count held back; once it stays, the count still untold is
+    // told.
+    MessageCollector messages;
+    qint64 now = 1000;
+    Iio::OutageLog log([&now] { return now; });
+    const QString lost = QStringLiteral("accelerometer lost: D is gone");
+    int outages = 0;
+    for (int tick = 0; tick < 600; ++tick) {
+        if (tick % 2) {
+            log.causeFailed("accelerometer", lost);
+            ++outages;
+        } else {
+            log.causeWorked("accelerometer", "accelerometer found again at D");
+        }
+        now += 500;
+    }
+    const QStringList storm = messages.lines();
+    QVERIFY2(storm.size() <= 2 * 5 + 2, qPrintable(storm.join('\n')));
+    QCOMPARE(storm.value(0), lost);
+    QCOMPARE(storm.value(1), QStringLiteral("accelerometer found again at D"));
+    QCOMPARE(storm.value(2), lost + " (60 more outages held back before this one)");
+
+    // It stays: within a hold period the count held back since the last
+    // line is told with where the device is, and then nothing more.
+    messages.clear();
+    for (int tick = 0; tick < 300; ++tick) {
+        log.causeWorked("accelerometer", "accelerometer found again at D");
+        now += 500;
+    }
+    const QStringList settled = messages.lines();
+    if (!storm.last().startsWith(lost)) {
+        QVERIFY2(settled.size() <= 1, qPrintable(settled.join('\n')));
+        if (!settled.isEmpty())
+            QVERIFY2(settled.first().startsWith("accelerometer found again at D ("), qPrintable(settled.first()));
+    }
+
+    // Held back, then back in another place: that is news, told at once.
+    messages.clear();
+    log.causeFailed("accelerometer", lost);
+    log.causeWorked("accelerometer", "accelerometer found again at D");
+    now += 500;
+    log.causeFailed("accelerometer", lost); // held
+    now += 500;
+    log.causeWorked("accelerometer", "accelerometer found again at E");
+    QCOMPARE(messages.lines().last(), QStringLiteral("accelerometer found again at E (1 outages held back)"));
 }
 
 QTEST_GUILESS_MAIN(TestOutages)
