@@ -2,9 +2,16 @@
 // The questions, in the order they are asked.
 #include "probe.h"
 
+#include "boarddrivers.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -442,6 +449,56 @@ void accelerometerUnbound()
     }
 }
 
+// The board's drivers' own answers, row by row as their table has them
+// (board/boarddrivers.*), asked right after the accelerometer was bound
+// again (its rate is its driver's first). The triggers' names, sorted.
+void driverAnswers()
+{
+    given("enable", adc("buffer/enable"), "0");
+    const auto directory = [](const std::string &device) {
+        return device == "adc"             ? adcDir
+               : device == "accelerometer" ? accelDir
+               : device == "gyroscope"     ? gyroDir
+                                           : triggerDir;
+    };
+    for (const BoardDrivers::Answer &row : BoardDrivers::answers()) {
+        const std::string dir = directory(row.device);
+        std::string file = row.file;
+        // A per-axis scale stands for the type's one.
+        if ((row.device == "accelerometer" || row.device == "gyroscope") && !exists(dir + "/" + file) && file.size() > 6
+            && file.compare(file.size() - 6, 6, "_scale") == 0)
+            file.insert(file.size() - 6, "_x");
+        const std::string path = dir + "/" + file;
+        const std::string question = BoardDrivers::question(row);
+        if (!row.mode.empty()) {
+            struct stat status;
+            char text[16] = "";
+            if (::stat(path.c_str(), &status) == 0)
+                std::snprintf(text, sizeof text, "%04o", unsigned(status.st_mode & 07777));
+            say(question, text[0] ? std::string(text) : errnoName(errno));
+        } else if (!row.writes) {
+            say(question, read(path));
+        } else {
+            say(question, outcome(write(path, row.write)));
+            if (!row.reads.empty())
+                say(question + " then reads", read(path));
+        }
+    }
+    std::vector<std::string> names;
+    if (DIR *dir = ::opendir(options.sysfs.c_str())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            if (std::string(entry->d_name).compare(0, 7, "trigger") == 0)
+                names.push_back(value(options.sysfs + "/" + entry->d_name + "/name"));
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string &name : names)
+        text += (text.empty() ? "" : ",") + name;
+    say("driver: the triggers' names", text);
+}
+
 } // namespace
 
 int probe()
@@ -481,6 +538,7 @@ int probe()
     triggerControl();
     attributeFiles();
     accelerometerUnbound();
+    driverAnswers();
     sensor("accelerometer", accelDir, "accel");
     sensor("gyroscope", gyroDir, "anglvel");
     return 0;

@@ -4,6 +4,7 @@
 #include "boardmodel.h"
 
 #include "modelsupport.h"
+#include "boarddrivers.h"
 #include "le16frame.h"
 
 #include <algorithm>
@@ -92,16 +93,25 @@ void BoardModel::advance()
 // while it is enabled; the buffer keeps its first scans and drops new ones
 // once full, as the kernel's kfifo does, which holds `length` rounded up to
 // a power of two.
+int BoardModel::pacingRate(const Device &device) const
+{
+    for (const Device &timer : devices) {
+        if (timer.kind == DeviceKind::Trigger && timer.present && !device.trigger.empty()
+            && timer.name == device.trigger)
+            return int(BoardDrivers::achievedRate(timer.rate));
+    }
+    return 0;
+}
+
 void BoardModel::queueScans(Device &device, Clock::time_point now)
 {
-    const Device &timer = devices[trigger];
-    const bool flowing
-        = device.present && device.enabled && adcRunning && timer.present && timer.rate > 0 && !device.trigger.empty();
+    const int rate = pacingRate(device);
+    const bool flowing = device.present && device.enabled && adcRunning && rate > 0;
     if (!flowing) {
         device.scanClock = now;
         return;
     }
-    const auto period = std::chrono::nanoseconds(1000000000LL / timer.rate);
+    const auto period = std::chrono::nanoseconds(std::max<int64_t>(1000000000LL / rate, 1));
     const int64_t due = (now - device.scanClock) / period;
     if (due <= 0)
         return;
@@ -109,7 +119,7 @@ void BoardModel::queueScans(Device &device, Clock::time_point now)
     const int64_t room = std::max<int64_t>(0, kfifoScans(device.length) - int64_t(device.queue.size()));
     const int64_t kept = std::min(due, room);
     for (int64_t i = 0; i < kept; ++i)
-        device.queue.push_back(adcSample(device.sampleIndex++, timer.rate));
+        device.queue.push_back(adcSample(device.sampleIndex++, rate));
     device.sampleIndex += due - kept;
 }
 
@@ -138,7 +148,7 @@ std::string BoardModel::latestFrame()
     std::lock_guard<std::mutex> lock(mutex);
     if (!adcRunning)
         return std::string();
-    const int rate = devices[size_t(trigger)].rate;
+    const int rate = trigger >= 0 ? int(BoardDrivers::achievedRate(devices[size_t(trigger)].rate)) : 0;
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     const int64_t oldest = (rate > 0 ? int64_t(seconds * rate) : 0) + 1;
     // A flat mid-scale line until the trigger has a rate.

@@ -167,7 +167,7 @@ std::string BoardModel::unplug(Device &device, const std::string &name)
     if (!device.present)
         return name + " is not plugged in";
     device.present = false;
-    if (device.kind == DeviceKind::Trigger)
+    if (device.kind == DeviceKind::Trigger && devices[size_t(adc)].trigger == device.name)
         devices[size_t(adc)].trigger.clear();
     return std::string();
 }

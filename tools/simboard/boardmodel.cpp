@@ -5,6 +5,7 @@
 #include "boardmodel.h"
 
 #include "modelsupport.h"
+#include "boarddrivers.h"
 #include "boardtext.h"
 
 #include <algorithm>
@@ -20,11 +21,13 @@ using BoardText::quoted;
 BoardModel::BoardModel(const Options &options, Reporter reporter)
     : options(options), reporter(std::move(reporter)), started(Clock::now())
 {
-    for (const BoardLayout::Device &described : BoardLayout::board(true, options.sharedScale))
+    QStringList order;
+    for (const std::string &name : options.triggerOrder)
+        order << QString::fromStdString(name);
+    for (const BoardLayout::Device &described :
+         BoardLayout::board(true, options.sharedScale, options.adcBits,
+                            order.isEmpty() ? BoardLayout::defaultTriggerOrder() : order))
         addDevice(described);
-    std::istringstream rates(BoardLayout::sensorRates);
-    for (int rate; rates >> rate;)
-        sensorRates.push_back(rate);
     for (Device &device : devices) {
         probe(device);
         if (device.kind == DeviceKind::Accel)
@@ -59,7 +62,7 @@ void BoardModel::addDevice(const BoardLayout::Device &described)
     devices.push_back(device);
     if (device.kind == DeviceKind::Adc)
         adc = int(devices.size()) - 1;
-    else if (device.kind == DeviceKind::Trigger)
+    else if (device.kind == DeviceKind::Trigger && device.name == "tim2_trgo")
         trigger = int(devices.size()) - 1;
 }
 
@@ -109,9 +112,7 @@ void BoardModel::addDeviceNodes(int i)
     for (const File &file : device.files) {
         for (size_t at = file.name.find('/'); at != std::string::npos; at = file.name.find('/', at + 1))
             addDirectory(directory + file.name.substr(0, at));
-        Node node{
-            Kind::Attribute, i, file.role, file.axis, mode_t(BoardLayout::writable(file.role) ? 0644 : 0444), 0, 0,
-            file.contents};
+        Node node{Kind::Attribute, i, file.role, file.axis, mode_t(BoardLayout::mode(file.role)), 0, 0, file.contents};
         // What the package's udev rule gives the attributes the app writes.
         if (options.group && file.groupWritable) {
             node.mode = 0664;
@@ -290,16 +291,21 @@ long BoardModel::show(const Handle &handle, std::string *shown)
     Device &device = devices[size_t(handle.node.device)];
     const auto number = [](long value) { return std::to_string(value) + "\n"; };
     switch (handle.node.role) {
-    case Role::Fixed: *shown = handle.node.fixed; break;
+    case Role::Fixed:
+    case Role::Info: *shown = handle.node.fixed; break;
     case Role::AxisRaw:
         *shown = number(device.kind == DeviceKind::Accel ? accelRaw(handle.node.axis) : gyroRaw(handle.node.axis));
         break;
-    case Role::SamplingFrequency: *shown = number(device.odr); break;
+    // st_lsm6dsx_read_raw(): IIO_VAL_INT_PLUS_MICRO of the rate in mHz.
+    case Role::SamplingFrequency: *shown = BoardDrivers::rateText(device.odr); break;
+    case Role::Scale: *shown = device.scaleText; break;
+    case Role::Polarity: *shown = device.polarity + "\n"; break;
+    case Role::MasterMode: *shown = device.masterMode + "\n"; break;
     case Role::VoltageRaw:
         // The converter is the buffer's while it captures.
         if (device.enabled)
             return -EBUSY;
-        *shown = number(adcSample(device.sampleIndex, std::max(devices[size_t(trigger)].rate, 1)));
+        *shown = number(adcSample(device.sampleIndex, std::max(pacingRate(device), 1)));
         break;
     case Role::ScanEnable: *shown = number(device.channel); break;
     // No trigger reads as nothing at all, not an empty line.
@@ -312,7 +318,8 @@ long BoardModel::show(const Handle &handle, std::string *shown)
         queueScans(device, Clock::now());
         *shown = number(long(device.queue.size()));
         break;
-    case Role::TriggerFrequency: *shown = number(device.rate); break;
+    // stm32_tt_read_frequency(): what the timer runs at, 0 while stopped.
+    case Role::TriggerFrequency: *shown = number(long(BoardDrivers::achievedRate(device.rate))); break;
     }
     return 0;
 }

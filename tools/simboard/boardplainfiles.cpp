@@ -29,7 +29,8 @@ std::string BoardModel::layoutText() const
     }
     line("devices", appPath(devicesDir.substr(0, devicesDir.size() - 1)));
     for (const Device &device : devices) {
-        if (!device.present)
+        // The timer's other triggers are not the app's.
+        if (!device.present || (device.kind == DeviceKind::Trigger && device.name != "tim2_trgo"))
             continue;
         const std::string role = roleName(int(device.kind));
         const std::string directory = directoryOf(device);

@@ -4,9 +4,12 @@
 
 #include "modelsupport.h"
 
+#include "boarddrivers.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <sstream>
 
 using namespace ModelSupport;
 
@@ -18,7 +21,10 @@ long BoardModel::store(const Handle &handle, const std::string &bytes)
                                                  {Role::CurrentTrigger, &BoardModel::storeCurrentTrigger},
                                                  {Role::BufferWatermark, &BoardModel::storeWatermark},
                                                  {Role::BufferLength, &BoardModel::storeLength},
-                                                 {Role::BufferEnable, &BoardModel::storeEnable}};
+                                                 {Role::BufferEnable, &BoardModel::storeEnable},
+                                                 {Role::Scale, &BoardModel::storeScale},
+                                                 {Role::Polarity, &BoardModel::storePolarity},
+                                                 {Role::MasterMode, &BoardModel::storeMasterMode}};
     const auto found = stores.find(handle.node.role);
     // Channel values that have no store(): the IIO core's answer.
     if (found == stores.end())
@@ -28,31 +34,78 @@ long BoardModel::store(const Handle &handle, const std::string &bytes)
     return result < 0 ? result : long(bytes.size());
 }
 
-// The next supported rate at or above the one asked for.
+// st_lsm6dsx_write_raw(): the value in mHz (the IIO core's fixed-point
+// parse in micro units, divided down), then st_lsm6dsx_check_odr(): the first
+// rate at or above it.
 int BoardModel::storeSensorRate(Device &device, const std::string &value)
 {
-    double asked = 0;
-    if (!parseFixed(value, &asked))
+    int integer = 0, micro = 0;
+    if (const int error = parseFixpoint(value, 100000, &integer, &micro))
+        return error;
+    const int rate = BoardDrivers::sensorRateFor(int64_t(integer) * 1000 + micro / 1000);
+    if (rate == 0)
         return -EINVAL;
-    for (const int rate : sensorRates) {
-        // The lowest, shown as 13, is 12.5 Hz.
-        if (rate >= asked - 1e-9 || (rate == sensorRates.front() && asked <= 12.5)) {
-            device.odr = rate;
+    device.odr = rate;
+    return 0;
+}
+
+// st_lsm6dsx_write_raw(), st_lsm6dsx_set_full_scale(): the nano part of the
+// value must be one of the sensor's gains; the integer part is not looked at.
+int BoardModel::storeScale(Device &device, const std::string &value)
+{
+    int integer = 0, nano = 0;
+    if (const int error = parseFixpoint(value, 100000000, &integer, &nano))
+        return error;
+    const std::vector<int> &gains
+        = device.kind == DeviceKind::Gyro ? BoardDrivers::gyroGainsNano : BoardDrivers::accelGainsNano;
+    if (std::find(gains.begin(), gains.end(), nano) == gains.end())
+        return -EINVAL;
+    device.gain = nano;
+    device.scaleText = BoardDrivers::gainText(nano);
+    return 0;
+}
+
+// iio_enum_write(): one of the listed words, a trailing newline allowed.
+int BoardModel::storePolarity(Device &device, const std::string &value)
+{
+    const std::string word = trimmedLine(value);
+    for (const char *taken : {"rising-edge", "falling-edge", "both-edges"}) {
+        if (word == taken) {
+            device.polarity = word;
             return 0;
         }
     }
     return -EINVAL;
 }
 
+// stm32_tt_store_master_mode(): the first mode the bytes begin with.
+int BoardModel::storeMasterMode(Device &device, const std::string &value)
+{
+    std::istringstream modes(BoardDrivers::masterModes);
+    for (std::string mode; modes >> mode;) {
+        if (value.compare(0, mode.size(), mode) == 0) {
+            device.masterMode = mode;
+            return 0;
+        }
+    }
+    return -EINVAL;
+}
+
+// stm32_tt_store_frequency(): kstrtouint; 0 stops the timer, any other rate
+// starts it in update mode. The driver has no cap of its own; a rate above
+// the timer's clock (which it would divide by zero) is refused here.
 int BoardModel::storeTriggerRate(Device &device, const std::string &value)
 {
     unsigned rate = 0;
     if (const int error = parseUnsigned(value, &rate))
         return error;
+    if (rate > BoardDrivers::timerClockHz)
+        return -EINVAL;
     queueScans(devices[size_t(adc)], Clock::now());
-    if (int(rate) != device.rate)
-        report("adc sampling at " + std::to_string(rate) + " Hz");
-    device.rate = int(rate);
+    if (BoardDrivers::achievedRate(rate) != BoardDrivers::achievedRate(device.rate))
+        report("adc sampling at " + std::to_string(BoardDrivers::achievedRate(rate)) + " Hz");
+    device.rate = rate;
+    device.masterMode = rate ? "update" : "reset";
     return 0;
 }
 
@@ -67,14 +120,19 @@ int BoardModel::storeScanEnable(Device &device, const std::string &value)
     return 0;
 }
 
-// A name no trigger has selects none, as the IIO core does.
+// A name no trigger has selects none, as the IIO core does; a trigger the
+// ADC cannot start on is refused (stm32_adc_validate_trigger()).
 int BoardModel::storeCurrentTrigger(Device &device, const std::string &value)
 {
     if (device.enabled)
         return -EBUSY;
     const std::string name = trimmedLine(value);
-    const Device &timer = devices[size_t(trigger)];
-    device.trigger = name == timer.name && timer.present ? name : std::string();
+    const bool present = std::any_of(devices.begin(), devices.end(), [&name](const Device &other) {
+        return other.kind == DeviceKind::Trigger && other.present && other.name == name;
+    });
+    if (present && !BoardDrivers::adcTakesTrigger(name))
+        return -EINVAL;
+    device.trigger = present ? name : std::string();
     return 0;
 }
 

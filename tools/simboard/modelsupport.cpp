@@ -93,15 +93,42 @@ int parseUnsigned(std::string text, unsigned *value)
     return 0;
 }
 
-bool parseFixed(std::string text, double *value)
+int parseFixpoint(const std::string &text, int fractMult, int *integer, int *fract)
 {
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos
-        || std::count(text.begin(), text.end(), '.') > 1 || text == ".")
-        return false;
-    *value = std::strtod(text.c_str(), nullptr);
-    return true;
+    size_t at = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        at = 1;
+    int whole = 0, part = 0;
+    bool integerPart = true;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            if (integerPart) {
+                whole = whole * 10 + (c - '0');
+            } else {
+                part += fractMult * (c - '0');
+                fractMult /= 10;
+            }
+        } else if (c == '\n') {
+            if (at + 1 == text.size())
+                break;
+            return -EINVAL;
+        } else if (c == '.' && integerPart) {
+            integerPart = false;
+        } else {
+            return -EINVAL;
+        }
+    }
+    if (negative) {
+        if (whole)
+            whole = -whole;
+        else
+            part = -part;
+    }
+    *integer = whole;
+    *fract = part;
+    return 0;
 }
 
 std::string trimmedLine(std::string text)

@@ -35,9 +35,10 @@ bool parseBool(const std::string &text, bool *value);
 // UINT_MAX.
 int parseUnsigned(std::string text, unsigned *value);
 
-// A fixed-point number as iio_str_to_fixpoint() takes it: digits, an
-// optional fraction, one trailing newline at most.
-bool parseFixed(std::string text, double *value);
+// The IIO core's __iio_str_to_fixpoint(): an optional sign, digits, an
+// optional fraction of which `fractMult` (100000 for micro, 100000000 for
+// nano) weighs the first digit, one trailing newline at most; 0 or -EINVAL.
+int parseFixpoint(const std::string &text, int fractMult, int *integer, int *fract);
 
 std::string trimmedLine(std::string text);
 bool endsWith(const std::string &text, const std::string &tail);
