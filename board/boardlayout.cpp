@@ -87,7 +87,17 @@ Device adc(int bits)
              file("buffer/length", "2\n", Role::BufferLength, "buffer_length"),
              file("buffer/enable", "0\n", Role::BufferEnable, "buffer_enable"),
              file("buffer/data_available", "0\n", Role::DataAvailable, "buffer_data_available"),
-             file("buffer/direction", "in\n", Role::Fixed, "buffer_direction")},
+             file("buffer/direction", "in\n", Role::Fixed, "buffer_direction"),
+             // The IIO core's buffer0/ (since 5.11): the same attributes as
+             // buffer/ and scan_elements/, one directory for the one buffer.
+             file("buffer0/length", "2\n", Role::BufferLength, ""),
+             file("buffer0/enable", "0\n", Role::BufferEnable, ""),
+             file("buffer0/watermark", "1\n", Role::BufferWatermark, ""),
+             file("buffer0/data_available", "0\n", Role::DataAvailable, ""),
+             file("buffer0/direction", "in\n", Role::Fixed, ""),
+             file("buffer0/in_voltage5_en", "0\n", Role::ScanEnable, ""),
+             file("buffer0/in_voltage5_index", "0\n", Role::Fixed, ""),
+             file("buffer0/in_voltage5_type", bytes(BoardDrivers::adcTypeText(bits)), Role::Fixed, "")},
             QStringLiteral("adc")};
 }
 

@@ -26,6 +26,7 @@ enum class Op {
     ReadAt,        // as Read, at the offset in bytes
     Keep,          // target: a path opened and kept (flags in bytes: "r", "w", "rn"); expected "ok" or an errno
     ReadKept,      // read of the kept handle at offset 0
+    ReadKeptAs,    // the kept character device read with the flags in bytes ("n": O_NONBLOCK) as they are now
     WriteKept,     // bytes written to the kept handle
     ReadDevice,    // target: the character device; bytes: the size asked; "bytes N" or an errno
     ReadDeviceNow, // the same, non-blocking
@@ -194,6 +195,13 @@ QByteArray Board::run(const Step &step)
         char text[4096];
         const long got = model.read(kept.at(step.target), text, sizeof text, 0, [] { return true; });
         return got < 0 ? errnoName(-got) : QByteArray(text, int(got));
+    }
+    case Op::ReadKeptAs: {
+        char bytes[64];
+        const int flags = O_RDONLY | (step.bytes.contains('n') ? O_NONBLOCK : 0);
+        const long got = model.read(
+            kept.at(step.target), bytes, sizeof bytes, 0, [] { return true; }, flags);
+        return got < 0 ? errnoName(-got) : "bytes " + QByteArray::number(qlonglong(got));
     }
     case Op::WriteKept: {
         const long put = model.write(kept.at(step.target), step.bytes.constData(), size_t(step.bytes.size()), 0);
@@ -554,6 +562,14 @@ void TestBoardModel::permissions_data()
         << Steps{wr(adcFile("scan_elements/in_voltage5_en"), "1"), wr(adcFile("trigger/current_trigger"), "tim2_trgo"),
                  wr("trigger1/sampling_frequency", "1000"), wr(adcFile("buffer/enable"), "1"), sleepMs(20)}
         << poll("readable");
+    QTest::newRow("buffer0/ is buffer/") << "" << enabled << rd(adcFile("buffer0/enable"), "1\n");
+    QTest::newRow("buffer0/'s scan element") << "" << configured << rd(adcFile("buffer0/in_voltage5_en"), "1\n");
+    QTest::newRow("buffer0/ takes the writes buffer/ does")
+        << "" << configured + Steps{wr(adcFile("buffer0/length"), "64")} << rd(adcFile("buffer/length"), "64\n");
+    QTest::newRow("O_NONBLOCK set after a blocking open: EAGAIN")
+        << "silent" << enabled + Steps{{Op::Keep, device, "r", "ok"}} << Step{Op::ReadKeptAs, device, "n", "EAGAIN"};
+    QTest::newRow("O_NONBLOCK cleared after a non-blocking open: it waits")
+        << "silent" << enabled + Steps{{Op::Keep, device, "rn", "ok"}} << Step{Op::ReadKeptAs, device, "", "EINTR"};
     QTest::newRow("16 bits by default") << "" << fresh
                                         << rd(adcFile("scan_elements/in_voltage5_type"), "le:u16/16>>0\n");
     QTest::newRow("12 bits: the type") << "bits12" << fresh

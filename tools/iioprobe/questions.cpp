@@ -111,6 +111,7 @@ void adcDriver()
     say("adc: scan_elements", listing(adc("scan_elements")));
     say("adc: buffer", listing(adc("buffer")));
     say("adc: trigger", listing(adc("trigger")));
+    say("adc: buffer0", listing(adc("buffer0")));
     for (const char *name :
          {"scan_elements/in_voltage5_type", "scan_elements/in_voltage5_index", "in_voltage_scale", "buffer/direction"})
         say(std::string("adc: ") + name, read(adc(name)));
@@ -241,6 +242,17 @@ void enabledWrites()
     say("enabled: in_voltage5_raw", shape(read(adc("in_voltage5_raw"))));
     pollBuffer("enabled: poll of an empty buffer (watermark 4)");
     onBuffer("enabled: an empty buffer, read of 2 bytes, non-blocking", false, 2);
+    // The file's flags at the read count, not those of the open: O_NONBLOCK
+    // set by fcntl() after a blocking open.
+    if (const int fd = openBuffer(true); fd < 0) {
+        say("enabled: an empty buffer, opened blocking, then O_NONBLOCK by fcntl, read of 2 bytes",
+            "open " + errnoName(errno));
+    } else {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        say("enabled: an empty buffer, opened blocking, then O_NONBLOCK by fcntl, read of 2 bytes",
+            readBuffer(fd, 2, true));
+        ::close(fd);
+    }
     // No blocking read that only a signal ends: on the kernel the alarm ends
     // it with EINTR, but a FUSE board answers a read when it has the bytes,
     // and whether libfuse tells it of the interrupt differs by version

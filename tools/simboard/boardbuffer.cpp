@@ -22,8 +22,8 @@ bool BoardModel::bufferReady(const Device &device) const
     return device.queue.size() >= wanted;
 }
 
-long BoardModel::readBuffer(Handle &handle, char *buffer, size_t size, std::unique_lock<std::mutex> &lock,
-                            const std::function<bool()> &interrupted)
+long BoardModel::readBuffer(Handle &handle, char *buffer, size_t size, bool nonBlocking,
+                            std::unique_lock<std::mutex> &lock, const std::function<bool()> &interrupted)
 {
     Device &device = devices[handle.node.device];
     if (device.bytesPerDatum == 0)
@@ -32,7 +32,6 @@ long BoardModel::readBuffer(Handle &handle, char *buffer, size_t size, std::uniq
     if (size < datum)
         return -EINVAL;
     const int generation = handle.generation;
-    const bool nonBlocking = handle.flags & O_NONBLOCK;
     for (;;) {
         if (!device.present || device.generation != generation)
             return -ENODEV;

@@ -224,7 +224,8 @@ bool BoardModel::gone(const Handle &handle) const
     return !device.present || device.generation != handle.generation;
 }
 
-long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset, const std::function<bool()> &interrupted)
+long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset, const std::function<bool()> &interrupted,
+                      int flags)
 {
     std::unique_lock<std::mutex> lock(mutex);
     const auto found = handles.find(id);
@@ -234,7 +235,8 @@ long BoardModel::read(uint64_t id, char *buffer, size_t size, off_t offset, cons
     if (gone(handle))
         return -ENODEV;
     if (handle.node.kind == Kind::Buffer)
-        return readBuffer(handle, buffer, size, lock, interrupted);
+        return readBuffer(handle, buffer, size, ((flags < 0 ? handle.flags : flags) & O_NONBLOCK) != 0, lock,
+                          interrupted);
     // The control file reads as its help, the layout file as the layout.
     if (handle.node.kind == Kind::Control)
         return copyText(handle.path == layoutFile ? layoutText() : commandHelp(), buffer, size, offset);

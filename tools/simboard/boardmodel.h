@@ -79,9 +79,13 @@ public:
     // File operations on handles. open() checks the caller's permissions as
     // the kernel would; read() and write() answer a byte count or a negative
     // errno. A blocking read of the buffer waits; `interrupted` (when given)
-    // is asked now and then whether the caller gave up.
+    // is asked now and then whether the caller gave up. `flags` are the
+    // file's flags at the time of the read, as the kernel's read sees them
+    // (O_NONBLOCK set or cleared by fcntl() since the open counts); -1: the
+    // flags it was opened with.
     int open(const std::string &path, int flags, const Credentials &who, uint64_t *handle);
-    long read(uint64_t handle, char *buffer, size_t size, off_t offset, const std::function<bool()> &interrupted = {});
+    long read(uint64_t handle, char *buffer, size_t size, off_t offset, const std::function<bool()> &interrupted = {},
+              int flags = -1);
     long write(uint64_t handle, const char *bytes, size_t size, off_t offset);
     void release(uint64_t handle);
 
@@ -214,7 +218,7 @@ private:
     int storeWatermark(Device &device, const std::string &value);
     int storeLength(Device &device, const std::string &value);
     int storeEnable(Device &device, const std::string &value);
-    long readBuffer(Handle &handle, char *buffer, size_t size, std::unique_lock<std::mutex> &lock,
+    long readBuffer(Handle &handle, char *buffer, size_t size, bool nonBlocking, std::unique_lock<std::mutex> &lock,
                     const std::function<bool()> &interrupted);
     bool bufferReady(const Device &adc) const;
     // The rate of the trigger the ADC has selected, as that timer achieves
