@@ -7,7 +7,14 @@
  *
  * Probe order (and so the IIO device indexes on a fresh load): the ADC
  * (iio:device0), the gyroscope (1), the accelerometer (2); the timer's
- * trigger is trigger0. A device bound again takes the lowest free index.
+ * triggers follow trigger_order (tim2_trgo at trigger0 by default). A device
+ * bound again takes the lowest free index.
+ *
+ * Where the IIO core leaves an answer to the driver, the module gives the
+ * answer of the board's own driver in Linux 6.1 (st_lsm6dsx, stm32-adc,
+ * stm32-timer-trigger; each function named where it is followed); where the
+ * device tree decides (resolution, DMA, scale layout, which timers probe
+ * first), a parameter does.
  *
  * The parameters (/sys/module/iio_board/parameters/) are read when a device
  * is probed, except where said otherwise: a test changes one, then unbinds
@@ -23,6 +30,8 @@
 #include <linux/mutex.h>
 #include <linux/platform_device.h>
 #include <linux/random.h>
+#include <linux/slab.h>
+#include <linux/string.h>
 
 #include <linux/iio/buffer.h>
 #include <linux/iio/iio.h>
@@ -55,6 +64,22 @@ static int accel_hold[3];
 static int accel_hold_count;
 module_param_array(accel_hold, int, &accel_hold_count, 0644);
 MODULE_PARM_DESC(accel_hold, "X,Y,Z: the raw values the accelerometer holds");
+
+static int adc_bits = 16;
+module_param(adc_bits, int, 0644);
+MODULE_PARM_DESC(adc_bits, "the ADC's resolution: 16 (its driver's default on the STM32MP1) or 12");
+
+static bool adc_timestamp;
+module_param(adc_timestamp, bool, 0644);
+MODULE_PARM_DESC(adc_timestamp, "the ADC has a timestamp channel, as without DMA (default: DMA, none)");
+
+static bool shared_scale;
+module_param(shared_scale, bool, 0644);
+MODULE_PARM_DESC(shared_scale, "one in_<type>_scale per sensor (mainline) instead of per-axis scales");
+
+static char *trigger_order = "tim2_trgo,tim2_ch1,tim2_ch2,tim2_ch3,tim2_ch4";
+module_param(trigger_order, charp, 0644);
+MODULE_PARM_DESC(trigger_order, "the timer's triggers in registration order (a *_trgo one has a rate)");
 
 static int raw_read_ms = -1;
 module_param(raw_read_ms, int, 0644);
@@ -114,7 +139,8 @@ struct board_timer {
 	struct iio_trigger *trig;
 	struct hrtimer timer;
 	struct mutex lock;	/* frequency and state */
-	unsigned int frequency;	/* Hz; 0: stopped */
+	unsigned int frequency;	/* Hz as the timer achieves it; 0: stopped */
+	unsigned int master_mode;	/* index into timer_master_modes */
 	bool enabled;		/* a consumer is attached */
 	ktime_t period;
 	/*
@@ -125,8 +151,17 @@ struct board_timer {
 	atomic_t missed;
 };
 
-#define TIMER_MAX_HZ 100000
+/* TIM2's kernel clock; its 32-bit counter needs no prescaler. */
+#define TIMER_CLOCK_HZ 209000000U
+/* The hrtimer fires at most this often; faster rates come as late scans. */
+#define TIMER_MIN_PERIOD_NS 10000
 #define TIMER_MAX_MISSED 64
+#define TIMER_MAX_TRIGGERS 8
+
+/* stm32-timer-trigger's master modes of a TRGO output. */
+static const char *const timer_master_modes[] = {
+	"reset", "enable", "update", "compare_pulse", "OC1REF", "OC2REF", "OC3REF", "OC4REF",
+};
 
 static enum hrtimer_restart board_timer_fire(struct hrtimer *hrtimer)
 {
@@ -146,7 +181,8 @@ static void board_timer_apply(struct board_timer *bt)
 	hrtimer_cancel(&bt->timer);
 	atomic_set(&bt->missed, 0);
 	if (bt->enabled && bt->frequency) {
-		bt->period = ns_to_ktime(div_u64(NSEC_PER_SEC, bt->frequency));
+		bt->period = ns_to_ktime(max_t(u64, div_u64(NSEC_PER_SEC, bt->frequency),
+					       TIMER_MIN_PERIOD_NS));
 		hrtimer_start(&bt->timer, bt->period, HRTIMER_MODE_REL_HARD);
 	}
 }
@@ -174,6 +210,7 @@ static ssize_t sampling_frequency_show(struct device *dev, struct device_attribu
 	mutex_lock(&bt->lock);
 	frequency = bt->frequency;
 	mutex_unlock(&bt->lock);
+	/* stm32_tt_read_frequency(): 0 while stopped. */
 	return sysfs_emit(buf, "%u\n", frequency);
 }
 
@@ -184,22 +221,72 @@ static ssize_t sampling_frequency_store(struct device *dev, struct device_attrib
 	unsigned int frequency;
 	int ret;
 
+	/*
+	 * stm32_tt_store_frequency(): 0 stops the timer, any other rate starts
+	 * it in update mode, its period a whole number of clock ticks
+	 * (stm32_timer_start()); no cap of the driver's own. A rate above the
+	 * clock, which the driver would divide by zero, is refused here.
+	 */
 	ret = kstrtouint(buf, 10, &frequency);
 	if (ret)
 		return ret;
-	if (frequency > TIMER_MAX_HZ)
+	if (frequency > TIMER_CLOCK_HZ)
 		return -EINVAL;
+	if (frequency)
+		frequency = TIMER_CLOCK_HZ / (TIMER_CLOCK_HZ / frequency);
 	mutex_lock(&bt->lock);
 	bt->frequency = frequency;
+	bt->master_mode = frequency ? 2 : 0;
 	board_timer_apply(bt);
 	mutex_unlock(&bt->lock);
 	return len;
 }
 
-static DEVICE_ATTR_RW(sampling_frequency);
+static DEVICE_ATTR(sampling_frequency, 0660, sampling_frequency_show, sampling_frequency_store);
+
+static ssize_t master_mode_show(struct device *dev, struct device_attribute *attr, char *buf)
+{
+	struct board_timer *bt = iio_trigger_get_drvdata(to_iio_trigger(dev));
+
+	return sysfs_emit(buf, "%s\n", timer_master_modes[READ_ONCE(bt->master_mode)]);
+}
+
+/* stm32_tt_store_master_mode(): the first mode the text begins with. */
+static ssize_t master_mode_store(struct device *dev, struct device_attribute *attr,
+				 const char *buf, size_t len)
+{
+	struct board_timer *bt = iio_trigger_get_drvdata(to_iio_trigger(dev));
+	unsigned int i;
+
+	for (i = 0; i < ARRAY_SIZE(timer_master_modes); i++) {
+		if (!strncmp(timer_master_modes[i], buf, strlen(timer_master_modes[i]))) {
+			WRITE_ONCE(bt->master_mode, i);
+			return len;
+		}
+	}
+	return -EINVAL;
+}
+
+static DEVICE_ATTR(master_mode, 0660, master_mode_show, master_mode_store);
+
+static ssize_t master_mode_available_show(struct device *dev, struct device_attribute *attr,
+					  char *buf)
+{
+	unsigned int i;
+	int len = 0;
+
+	for (i = 0; i < ARRAY_SIZE(timer_master_modes); i++)
+		len += sysfs_emit_at(buf, len, "%s%c", timer_master_modes[i],
+				     i + 1 < ARRAY_SIZE(timer_master_modes) ? ' ' : '\n');
+	return len;
+}
+
+static DEVICE_ATTR_RO(master_mode_available);
 
 static struct attribute *board_timer_attrs[] = {
 	&dev_attr_sampling_frequency.attr,
+	&dev_attr_master_mode.attr,
+	&dev_attr_master_mode_available.attr,
 	NULL,
 };
 
@@ -219,9 +306,16 @@ static void board_timer_stop(void *data)
 	hrtimer_cancel(&bt->timer);
 }
 
-static int board_timer_probe(struct platform_device *pdev)
+static bool board_timer_is_trgo(const char *name)
 {
-	struct device *dev = &pdev->dev;
+	size_t len = strlen(name);
+
+	return len > 5 && !strcmp(name + len - 5, "_trgo");
+}
+
+/* A TRGO output: a timer of its own with its rate, stopped until one is set. */
+static int board_timer_add_trgo(struct device *dev, const char *name)
+{
 	struct board_timer *bt;
 	int ret;
 
@@ -229,11 +323,10 @@ static int board_timer_probe(struct platform_device *pdev)
 	if (!bt)
 		return -ENOMEM;
 	mutex_init(&bt->lock);
-	bt->frequency = 100;
 	hrtimer_init(&bt->timer, CLOCK_MONOTONIC, HRTIMER_MODE_REL_HARD);
 	bt->timer.function = board_timer_fire;
 
-	bt->trig = devm_iio_trigger_alloc(dev, "tim2_trgo");
+	bt->trig = devm_iio_trigger_alloc(dev, "%s", name);
 	if (!bt->trig)
 		return -ENOMEM;
 	bt->trig->ops = &board_timer_ops;
@@ -247,6 +340,38 @@ static int board_timer_probe(struct platform_device *pdev)
 	return devm_iio_trigger_register(dev, bt->trig);
 }
 
+/*
+ * stm32_setup_iio_triggers(): a timer registers its TRGO output and its
+ * channels as triggers, in its table's order; only TRGO ones have a rate.
+ */
+static int board_timer_probe(struct platform_device *pdev)
+{
+	struct device *dev = &pdev->dev;
+	char *names, *cursor, *name;
+	int count = 0, ret = 0;
+
+	names = kstrdup(READ_ONCE(trigger_order), GFP_KERNEL);
+	if (!names)
+		return -ENOMEM;
+	cursor = names;
+	while (!ret && (name = strsep(&cursor, ",")) && count < TIMER_MAX_TRIGGERS) {
+		struct iio_trigger *trig;
+
+		name = strim(name);
+		if (!*name)
+			continue;
+		count++;
+		if (board_timer_is_trgo(name)) {
+			ret = board_timer_add_trgo(dev, name);
+			continue;
+		}
+		trig = devm_iio_trigger_alloc(dev, "%s", name);
+		ret = trig ? devm_iio_trigger_register(dev, trig) : -ENOMEM;
+	}
+	kfree(names);
+	return ret;
+}
+
 /* ---- The ADC ---- */
 
 #define ADC_MID_SCALE 2048
@@ -254,6 +379,7 @@ static int board_timer_probe(struct platform_device *pdev)
 
 struct board_adc {
 	struct iio_chan_spec channels[2];
+	unsigned int polarity;	/* index into board_adc_polarities */
 	u64 scans;		/* pushed since the buffer was enabled */
 	s64 start_ns;		/* when it was enabled */
 	/* One scan: the sample, then room for the timestamp. */
@@ -341,17 +467,68 @@ static int board_adc_read_raw(struct iio_dev *indio_dev, struct iio_chan_spec co
 		iio_device_release_direct_mode(indio_dev);
 		return IIO_VAL_INT;
 	case IIO_CHAN_INFO_SCALE:
-		/* 3.3 V over 12 bits, in mV. */
+		/* stm32_adc_read_raw(): the 3.3 V reference in mV over the resolution. */
 		*val = 3300;
-		*val2 = 12;
+		*val2 = chan->scan_type.realbits;
 		return IIO_VAL_FRACTIONAL_LOG2;
+	case IIO_CHAN_INFO_OFFSET:
+		/* stm32_adc_read_raw(): 0 for a single-ended channel. */
+		*val = 0;
+		return IIO_VAL_INT;
 	default:
 		return -EINVAL;
 	}
 }
 
+/* The timer outputs the STM32MP1's ADC can start on (its external trigger table). */
+static const char *const board_adc_triggers[] = {
+	"tim1_ch1", "tim1_ch2", "tim1_ch3", "tim2_ch2", "tim3_trgo", "tim4_ch4", "tim8_trgo",
+	"tim8_trgo2", "tim1_trgo", "tim1_trgo2", "tim2_trgo", "tim4_trgo", "tim6_trgo",
+	"tim15_trgo", "tim3_ch4",
+};
+
+/* stm32_adc_validate_trigger(): a trigger the converter cannot start on: EINVAL. */
+static int board_adc_validate_trigger(struct iio_dev *indio_dev, struct iio_trigger *trig)
+{
+	return match_string(board_adc_triggers, ARRAY_SIZE(board_adc_triggers), trig->name) < 0 ?
+	       -EINVAL : 0;
+}
+
 static const struct iio_info board_adc_info = {
 	.read_raw = board_adc_read_raw,
+	.validate_trigger = board_adc_validate_trigger,
+};
+
+/* stm32_adc_ext_info: the external trigger's polarity, an enum. */
+static const char *const board_adc_polarities[] = { "rising-edge", "falling-edge", "both-edges" };
+
+static int board_adc_get_polarity(struct iio_dev *indio_dev, const struct iio_chan_spec *chan)
+{
+	struct board_adc *adc = iio_priv(indio_dev);
+
+	return READ_ONCE(adc->polarity);
+}
+
+static int board_adc_set_polarity(struct iio_dev *indio_dev, const struct iio_chan_spec *chan,
+				  unsigned int type)
+{
+	struct board_adc *adc = iio_priv(indio_dev);
+
+	WRITE_ONCE(adc->polarity, type);
+	return 0;
+}
+
+static const struct iio_enum board_adc_polarity = {
+	.items = board_adc_polarities,
+	.num_items = ARRAY_SIZE(board_adc_polarities),
+	.get = board_adc_get_polarity,
+	.set = board_adc_set_polarity,
+};
+
+static const struct iio_chan_spec_ext_info board_adc_ext_info[] = {
+	IIO_ENUM("trigger_polarity", IIO_SHARED_BY_ALL, &board_adc_polarity),
+	IIO_ENUM_AVAILABLE("trigger_polarity", IIO_SHARED_BY_ALL, &board_adc_polarity),
+	{ }
 };
 
 static int board_adc_probe(struct platform_device *pdev)
@@ -360,9 +537,10 @@ static int board_adc_probe(struct platform_device *pdev)
 	struct iio_dev *indio_dev;
 	struct board_adc *adc;
 	int channel = READ_ONCE(adc_channel);
+	int bits = READ_ONCE(adc_bits);
 	int ret;
 
-	if (channel < 0 || channel > 18)
+	if (channel < 0 || channel > 18 || (bits != 16 && bits != 12))
 		return -EINVAL;
 	indio_dev = devm_iio_device_alloc(dev, sizeof(*adc));
 	if (!indio_dev)
@@ -374,23 +552,26 @@ static int board_adc_probe(struct platform_device *pdev)
 		.indexed = 1,
 		.channel = channel,
 		.info_mask_separate = BIT(IIO_CHAN_INFO_RAW),
-		.info_mask_shared_by_type = BIT(IIO_CHAN_INFO_SCALE),
-		.scan_index = channel,
+		.info_mask_shared_by_type = BIT(IIO_CHAN_INFO_SCALE) | BIT(IIO_CHAN_INFO_OFFSET),
+		/* stm32_adc_chan_init_one(): the device tree's channels count from 0. */
+		.scan_index = 0,
 		.scan_type = {
 			.sign = 'u',
-			.realbits = 12,
+			.realbits = bits,
 			.storagebits = 16,
 			.shift = 0,
 			.endianness = IIO_LE,
 		},
+		.ext_info = board_adc_ext_info,
 	};
-	adc->channels[1] = (struct iio_chan_spec) IIO_CHAN_SOFT_TIMESTAMP(channel + 1);
+	/* stm32_adc_probe(): a timestamp channel only without DMA. */
+	adc->channels[1] = (struct iio_chan_spec) IIO_CHAN_SOFT_TIMESTAMP(1);
 
 	indio_dev->name = "48003000.adc:adc@0";
 	indio_dev->info = &board_adc_info;
 	indio_dev->modes = INDIO_DIRECT_MODE;
 	indio_dev->channels = adc->channels;
-	indio_dev->num_channels = ARRAY_SIZE(adc->channels);
+	indio_dev->num_channels = READ_ONCE(adc_timestamp) ? 2 : 1;
 
 	ret = devm_iio_triggered_buffer_setup(dev, indio_dev, iio_pollfunc_store_time,
 					      board_adc_trigger_handler, &board_adc_buffer_ops);
@@ -403,29 +584,40 @@ static int board_adc_probe(struct platform_device *pdev)
 
 enum board_sensor_kind { SENSOR_GYRO, SENSOR_ACCEL };
 
-/* Output data rates in Hz (12.5 Hz listed as 13). */
-static const unsigned int sensor_rates[] = { 13, 26, 52, 104, 208, 416 };
+/* st_lsm6dsx's odr table of the LSM6DS3, in mHz; a probed sensor runs at the first. */
+static const unsigned int sensor_rates[] = { 12500, 26000, 52000, 104000, 208000, 416000 };
+
+/*
+ * Its fs tables as gains in 1e-9 units per LSB: the accelerometer's 61, 122,
+ * 244, 488 ug (+-2, 4, 8, 16 g) in m/s^2, the gyroscope's 8.75 ... 70 mdps
+ * (245 ... 2000 dps) in rad/s.
+ */
+static const int accel_gains[] = { 598205, 1196411, 2392822, 4785645 };
+static const int gyro_gains[] = { 152716, 305432, 610865, 1221729 };
 
 struct board_sensor {
 	enum board_sensor_kind kind;
 	struct mutex lock;	/* one read at a time, as on the bus */
-	unsigned int rate;
+	unsigned int rate;	/* mHz */
 	int scale_nano;		/* m/s^2 or rad/s per LSB, in 1e-9 */
 };
 
-/* Accelerometer full scales: 61, 122, 244, 488 ug per LSB. */
 static int accel_scale_nano(int full_scale_g)
 {
 	switch (full_scale_g) {
-	case 4: return 1196411;
-	case 8: return 2392822;
-	case 16: return 4785645;
-	default: return 598205;
+	case 4: return accel_gains[1];
+	case 8: return accel_gains[2];
+	case 16: return accel_gains[3];
+	default: return accel_gains[0];
 	}
 }
 
-/* The gyroscope at 245 dps: 8.75 mdps per LSB. */
 #define GYRO_SCALE_NANO 152716
+
+static const int *board_sensor_gains(const struct board_sensor *s)
+{
+	return s->kind == SENSOR_ACCEL ? accel_gains : gyro_gains;
+}
 
 /* The board moving slowly: a sway over 23 s, a roll over 40 s. */
 static int board_sensor_value(const struct board_sensor *s, int axis)
@@ -449,8 +641,8 @@ static int board_sensor_value(const struct board_sensor *s, int axis)
 	}
 	/* in LSB: the roll's 2 pi / 40 s = 0.157 rad/s, the sway's 0.7 * 2 pi / 23 s = 0.191 rad/s at most */
 	switch (axis) {
-	case 0: return 157079633 / GYRO_SCALE_NANO;
-	case 1: return 191238000 / GYRO_SCALE_NANO * cos16(tone_phase(ns, 43)) / 32767;
+	case 0: return 157079633 / s->scale_nano;
+	case 1: return 191238000 / s->scale_nano * cos16(tone_phase(ns, 43)) / 32767;
 	default: return 0;
 	}
 }
@@ -463,11 +655,14 @@ static int board_sensor_read_raw(struct iio_dev *indio_dev, struct iio_chan_spec
 
 	switch (mask) {
 	case IIO_CHAN_INFO_RAW:
-		/* The sensor is powered up for one reading: it settles for about three output periods. */
+		/*
+		 * st_lsm6dsx_read_oneshot(): the sensor is powered up for one
+		 * reading and settles for three output periods.
+		 */
 		mutex_lock(&s->lock);
 		delay = READ_ONCE(raw_read_ms);
 		if (delay < 0)
-			delay = DIV_ROUND_UP(3000, s->rate);
+			delay = DIV_ROUND_UP(3000000, s->rate);
 		if (delay)
 			msleep(delay);
 		*val = board_sensor_value(s, chan->scan_index);
@@ -478,60 +673,154 @@ static int board_sensor_read_raw(struct iio_dev *indio_dev, struct iio_chan_spec
 		*val2 = s->scale_nano;
 		return IIO_VAL_INT_PLUS_NANO;
 	case IIO_CHAN_INFO_SAMP_FREQ:
+		/* st_lsm6dsx_read_raw(): the rate in Hz and micro-Hz. */
 		mutex_lock(&s->lock);
-		*val = s->rate;
+		*val = s->rate / 1000;
+		*val2 = (s->rate % 1000) * 1000;
 		mutex_unlock(&s->lock);
-		return IIO_VAL_INT;
+		return IIO_VAL_INT_PLUS_MICRO;
 	default:
 		return -EINVAL;
 	}
 }
 
-/* A rate is rounded up to the next the sensor has; above the highest: refused. */
 static int board_sensor_write_raw(struct iio_dev *indio_dev, struct iio_chan_spec const *chan,
 				  int val, int val2, long mask)
 {
 	struct board_sensor *s = iio_priv(indio_dev);
+	const int *gains = board_sensor_gains(s);
 	unsigned int i;
+	u32 asked;
 
-	if (mask != IIO_CHAN_INFO_SAMP_FREQ)
+	switch (mask) {
+	case IIO_CHAN_INFO_SAMP_FREQ:
+		/*
+		 * st_lsm6dsx_write_raw(), st_lsm6dsx_check_odr(): the value in
+		 * mHz as a u32 (a negative one is huge), then the first rate at
+		 * or above it.
+		 */
+		asked = (u32)(val * 1000 + val2 / 1000);
+		for (i = 0; i < ARRAY_SIZE(sensor_rates); i++) {
+			if (sensor_rates[i] >= asked)
+				break;
+		}
+		if (i == ARRAY_SIZE(sensor_rates))
+			return -EINVAL;
+		mutex_lock(&s->lock);
+		s->rate = sensor_rates[i];
+		mutex_unlock(&s->lock);
+		return 0;
+	case IIO_CHAN_INFO_SCALE:
+		/* st_lsm6dsx_set_full_scale(): the nano part must be one of the gains. */
+		for (i = 0; i < ARRAY_SIZE(accel_gains); i++) {
+			if (gains[i] == val2)
+				break;
+		}
+		if (i == ARRAY_SIZE(accel_gains))
+			return -EINVAL;
+		mutex_lock(&s->lock);
+		s->scale_nano = val2;
+		mutex_unlock(&s->lock);
+		return 0;
+	default:
 		return -EINVAL;
-	if (val < 0 || val2 < 0)
-		return -EINVAL;
-	for (i = 0; i < ARRAY_SIZE(sensor_rates); i++) {
-		if (val < sensor_rates[i] || (val == sensor_rates[i] && val2 == 0))
-			break;
 	}
-	if (i == ARRAY_SIZE(sensor_rates))
-		return -EINVAL;
-	mutex_lock(&s->lock);
-	s->rate = sensor_rates[i];
-	mutex_unlock(&s->lock);
-	return 0;
 }
 
-static IIO_CONST_ATTR_SAMP_FREQ_AVAIL("13 26 52 104 208 416");
+/* st_lsm6dsx_write_raw_get_fmt(): scales in nano units, rates in micro. */
+static int board_sensor_write_raw_get_fmt(struct iio_dev *indio_dev,
+					  struct iio_chan_spec const *chan, long mask)
+{
+	return mask == IIO_CHAN_INFO_SCALE ? IIO_VAL_INT_PLUS_NANO : IIO_VAL_INT_PLUS_MICRO;
+}
 
-static struct attribute *board_sensor_attrs[] = {
-	&iio_const_attr_sampling_frequency_available.dev_attr.attr,
+/* st_lsm6dsx_sysfs_sampling_frequency_avail(): "%d.%03d " each. */
+static ssize_t sampling_frequency_available_show(struct device *dev, struct device_attribute *attr,
+						 char *buf)
+{
+	unsigned int i;
+	int len = 0;
+
+	for (i = 0; i < ARRAY_SIZE(sensor_rates); i++)
+		len += sysfs_emit_at(buf, len, "%u.%03u%c", sensor_rates[i] / 1000,
+				     sensor_rates[i] % 1000,
+				     i + 1 < ARRAY_SIZE(sensor_rates) ? ' ' : '\n');
+	return len;
+}
+
+static DEVICE_ATTR_RO(sampling_frequency_available);
+
+/* st_lsm6dsx_sysfs_scale_avail(): "0.%09u " each. */
+static ssize_t board_sensor_scales_show(const int *gains, char *buf)
+{
+	unsigned int i;
+	int len = 0;
+
+	for (i = 0; i < ARRAY_SIZE(accel_gains); i++)
+		len += sysfs_emit_at(buf, len, "0.%09d%c", gains[i],
+				     i + 1 < ARRAY_SIZE(accel_gains) ? ' ' : '\n');
+	return len;
+}
+
+static ssize_t in_accel_scale_available_show(struct device *dev, struct device_attribute *attr,
+					     char *buf)
+{
+	return board_sensor_scales_show(accel_gains, buf);
+}
+
+static ssize_t in_anglvel_scale_available_show(struct device *dev, struct device_attribute *attr,
+					       char *buf)
+{
+	return board_sensor_scales_show(gyro_gains, buf);
+}
+
+static DEVICE_ATTR_RO(in_accel_scale_available);
+static DEVICE_ATTR_RO(in_anglvel_scale_available);
+
+static struct attribute *board_accel_attrs[] = {
+	&dev_attr_sampling_frequency_available.attr,
+	&dev_attr_in_accel_scale_available.attr,
 	NULL,
 };
 
-static const struct attribute_group board_sensor_group = {
-	.attrs = board_sensor_attrs,
+static struct attribute *board_gyro_attrs[] = {
+	&dev_attr_sampling_frequency_available.attr,
+	&dev_attr_in_anglvel_scale_available.attr,
+	NULL,
 };
 
-static const struct iio_info board_sensor_info = {
+static const struct attribute_group board_accel_group = {
+	.attrs = board_accel_attrs,
+};
+
+static const struct attribute_group board_gyro_group = {
+	.attrs = board_gyro_attrs,
+};
+
+static const struct iio_info board_accel_info = {
 	.read_raw = board_sensor_read_raw,
 	.write_raw = board_sensor_write_raw,
-	.attrs = &board_sensor_group,
+	.write_raw_get_fmt = board_sensor_write_raw_get_fmt,
+	.attrs = &board_accel_group,
 };
 
-#define SENSOR_CHANNEL(_type, _axis, _index) {				\
+static const struct iio_info board_gyro_info = {
+	.read_raw = board_sensor_read_raw,
+	.write_raw = board_sensor_write_raw,
+	.write_raw_get_fmt = board_sensor_write_raw_get_fmt,
+	.attrs = &board_gyro_group,
+};
+
+/*
+ * The scale per axis (the board's own kernel) or shared by type, as
+ * mainline's ST_LSM6DSX_CHANNEL_ACC has it.
+ */
+#define SENSOR_CHANNEL(_type, _axis, _index, _separate, _shared) {	\
 	.type = (_type),						\
 	.modified = 1,							\
 	.channel2 = (_axis),						\
-	.info_mask_separate = BIT(IIO_CHAN_INFO_RAW) | BIT(IIO_CHAN_INFO_SCALE), \
+	.info_mask_separate = BIT(IIO_CHAN_INFO_RAW) | (_separate),	\
+	.info_mask_shared_by_type = (_shared),				\
 	.info_mask_shared_by_all = BIT(IIO_CHAN_INFO_SAMP_FREQ),	\
 	.scan_index = (_index),						\
 	.scan_type = {							\
@@ -542,16 +831,25 @@ static const struct iio_info board_sensor_info = {
 	},								\
 }
 
+#define SENSOR_CHANNELS(_type, _separate, _shared)			\
+	SENSOR_CHANNEL(_type, IIO_MOD_X, 0, _separate, _shared),	\
+	SENSOR_CHANNEL(_type, IIO_MOD_Y, 1, _separate, _shared),	\
+	SENSOR_CHANNEL(_type, IIO_MOD_Z, 2, _separate, _shared)
+
 static const struct iio_chan_spec gyro_channels[] = {
-	SENSOR_CHANNEL(IIO_ANGL_VEL, IIO_MOD_X, 0),
-	SENSOR_CHANNEL(IIO_ANGL_VEL, IIO_MOD_Y, 1),
-	SENSOR_CHANNEL(IIO_ANGL_VEL, IIO_MOD_Z, 2),
+	SENSOR_CHANNELS(IIO_ANGL_VEL, BIT(IIO_CHAN_INFO_SCALE), 0),
+};
+
+static const struct iio_chan_spec gyro_channels_shared[] = {
+	SENSOR_CHANNELS(IIO_ANGL_VEL, 0, BIT(IIO_CHAN_INFO_SCALE)),
 };
 
 static const struct iio_chan_spec accel_channels[] = {
-	SENSOR_CHANNEL(IIO_ACCEL, IIO_MOD_X, 0),
-	SENSOR_CHANNEL(IIO_ACCEL, IIO_MOD_Y, 1),
-	SENSOR_CHANNEL(IIO_ACCEL, IIO_MOD_Z, 2),
+	SENSOR_CHANNELS(IIO_ACCEL, BIT(IIO_CHAN_INFO_SCALE), 0),
+};
+
+static const struct iio_chan_spec accel_channels_shared[] = {
+	SENSOR_CHANNELS(IIO_ACCEL, 0, BIT(IIO_CHAN_INFO_SCALE)),
 };
 
 static int board_sensor_probe(struct platform_device *pdev)
@@ -567,19 +865,21 @@ static int board_sensor_probe(struct platform_device *pdev)
 	s = iio_priv(indio_dev);
 	s->kind = kind;
 	mutex_init(&s->lock);
-	s->rate = 26;
+	/* st_lsm6dsx_alloc_iiodev(): the first rate of the table. */
+	s->rate = sensor_rates[0];
 	if (kind == SENSOR_ACCEL) {
 		s->scale_nano = accel_scale_nano(READ_ONCE(accel_full_scale));
 		indio_dev->name = "lsm6ds3_accel";
-		indio_dev->channels = accel_channels;
+		indio_dev->channels = READ_ONCE(shared_scale) ? accel_channels_shared : accel_channels;
 		indio_dev->num_channels = ARRAY_SIZE(accel_channels);
+		indio_dev->info = &board_accel_info;
 	} else {
 		s->scale_nano = GYRO_SCALE_NANO;
 		indio_dev->name = "lsm6ds3_gyro";
-		indio_dev->channels = gyro_channels;
+		indio_dev->channels = READ_ONCE(shared_scale) ? gyro_channels_shared : gyro_channels;
 		indio_dev->num_channels = ARRAY_SIZE(gyro_channels);
+		indio_dev->info = &board_gyro_info;
 	}
-	indio_dev->info = &board_sensor_info;
 	indio_dev->modes = INDIO_DIRECT_MODE;
 	return devm_iio_device_register(dev, indio_dev);
 }

@@ -4,7 +4,9 @@
 // checked as it goes), then one operation and the answer the kernel gives
 // it, bytes or errno.
 
+#include "boarddrivers.h"
 #include "boardlayout.h"
+#include "boardtext.h"
 #include "boardmodel.h"
 
 #include <QtTest>
@@ -24,6 +26,7 @@ enum class Op {
     ReadAt,        // as Read, at the offset in bytes
     Keep,          // target: a path opened and kept (flags in bytes: "r", "w", "rn"); expected "ok" or an errno
     ReadKept,      // read of the kept handle at offset 0
+    ReadKeptAs,    // the kept character device read with the flags in bytes ("n": O_NONBLOCK) as they are now
     WriteKept,     // bytes written to the kept handle
     ReadDevice,    // target: the character device; bytes: the size asked; "bytes N" or an errno
     ReadDeviceNow, // the same, non-blocking
@@ -159,6 +162,11 @@ private:
         options.silentAdc = flags.contains(QLatin1String("silent"));
         options.accelerometer = !flags.contains(QLatin1String("noaccel"));
         options.sharedScale = flags.contains(QLatin1String("shared"));
+        if (flags.contains(QLatin1String("bits12")))
+            options.adcBits = 12;
+        // Another of the timer's triggers registered first.
+        if (flags.contains(QLatin1String("chfirst")))
+            options.triggerOrder = {"tim2_ch1", "tim2_trgo", "tim2_ch2", "tim2_ch3", "tim2_ch4"};
         if (flags.contains(QLatin1String("group")))
             options.group = 1234;
         return options;
@@ -187,6 +195,13 @@ QByteArray Board::run(const Step &step)
         char text[4096];
         const long got = model.read(kept.at(step.target), text, sizeof text, 0, [] { return true; });
         return got < 0 ? errnoName(-got) : QByteArray(text, int(got));
+    }
+    case Op::ReadKeptAs: {
+        char bytes[64];
+        const int flags = O_RDONLY | (step.bytes.contains('n') ? O_NONBLOCK : 0);
+        const long got = model.read(
+            kept.at(step.target), bytes, sizeof bytes, 0, [] { return true; }, flags);
+        return got < 0 ? errnoName(-got) : "bytes " + QByteArray::number(qlonglong(got));
     }
     case Op::WriteKept: {
         const long put = model.write(kept.at(step.target), step.bytes.constData(), size_t(step.bytes.size()), 0);
@@ -315,6 +330,9 @@ private slots:
     void unplug() { runRow(); }
     void commands_data();
     void commands() { runRow(); }
+    void driverAnswers_data();
+    void driverAnswers();
+    void recordedKernelAnswers();
     void writeLog();
 
 private:
@@ -388,13 +406,13 @@ void TestBoardModel::attributes_data()
     QTest::newRow("unknown trigger selects none") << "" << Steps{wr(trigger, "tim3_trgo")} << rd(trigger, "");
     QTest::newRow("trigger by name") << "" << triggerOnly << rd(trigger, "tim2_trgo\n");
     QTest::newRow("sensor rate rounded up") << "" << Steps{wr(QLatin1String(accel) + "sampling_frequency", "105")}
-                                            << rd(QLatin1String(accel) + "sampling_frequency", "208\n");
-    QTest::newRow("sensor rate 12.5 is 13") << "" << Steps{wr(QLatin1String(accel) + "sampling_frequency", "12.5")}
-                                            << rd(QLatin1String(accel) + "sampling_frequency", "13\n");
+                                            << rd(QLatin1String(accel) + "sampling_frequency", "208.000000\n");
+    QTest::newRow("sensor rate 12.5") << "" << Steps{wr(QLatin1String(accel) + "sampling_frequency", "12.5")}
+                                      << rd(QLatin1String(accel) + "sampling_frequency", "12.500000\n");
     QTest::newRow("sensor rate above the highest")
         << "" << fresh << wr(QLatin1String(accel) + "sampling_frequency", "417", "EINVAL");
     QTest::newRow("sensor rate 0 is the lowest") << "" << Steps{wr(QLatin1String(accel) + "sampling_frequency", "0")}
-                                                 << rd(QLatin1String(accel) + "sampling_frequency", "13\n");
+                                                 << rd(QLatin1String(accel) + "sampling_frequency", "12.500000\n");
     QTest::newRow("raw value takes no write")
         << "" << fresh << wr(QLatin1String(accel) + "in_accel_x_raw", "5", "EINVAL");
     QTest::newRow("held raw value") << "" << fresh << rd(QLatin1String(accel) + "in_accel_y_raw", "-2\n");
@@ -451,7 +469,7 @@ void TestBoardModel::kernelParsing_data()
         << rd("trigger0/sampling_frequency", "1000\n");
     QTest::newRow("sensor rate ended by a NUL")
         << "" << Steps{wr(QLatin1String(accel) + "sampling_frequency", QByteArray("416\0", 4))}
-        << rd(QLatin1String(accel) + "sampling_frequency", "416\n");
+        << rd(QLatin1String(accel) + "sampling_frequency", "416.000000\n");
     QTest::newRow("enable: on") << "" << configured << wr(enable, "on");
     QTest::newRow("enable: o alone") << "" << configured << wr(enable, "o", "EINVAL");
     QTest::newRow("enable: empty after a NUL") << "" << configured
@@ -524,9 +542,39 @@ void TestBoardModel::permissions_data()
     QTest::newRow("group mode") << "group" << fresh << lookup(rate, "file 664 1234");
     QTest::newRow("character device's group mode") << "group" << fresh << lookup(device, "buffer 660 1234");
     QTest::newRow("plain modes") << "" << fresh << lookup(adcFile("buffer/enable"), "file 644 0");
-    QTest::newRow("read-only mode") << "" << fresh << lookup(adcFile("in_voltage_scale"), "file 444 0");
+    QTest::newRow("read-only mode") << "" << fresh << lookup(adcFile("name"), "file 444 0");
+    QTest::newRow("an info-mask value's mode") << "" << fresh << lookup(adcFile("in_voltage_scale"), "file 644 0");
+    QTest::newRow("the timer's rate, its own mode")
+        << "" << fresh << lookup("trigger0/sampling_frequency", "file 660 0");
     QTest::newRow("raw value's mode") << "" << fresh << lookup(QLatin1String(accel) + "in_accel_x_raw", "file 644 0");
     QTest::newRow("control file") << "" << fresh << lookup("control", "control 600 0");
+    QTest::newRow("a TRGO trigger's rate reads 0 until set") << "" << fresh << rd("trigger0/sampling_frequency", "0\n");
+    QTest::newRow("the timer's channels are triggers too") << "" << fresh << rd("trigger4/name", "tim2_ch4\n");
+    QTest::newRow("a channel's trigger has no rate") << "" << fresh << lookup("trigger1/sampling_frequency", "ENOENT");
+    QTest::newRow("another trigger first: no rate at trigger0")
+        << "chfirst" << fresh << lookup("trigger0/sampling_frequency", "ENOENT");
+    QTest::newRow("another trigger first: tim2_trgo at trigger1")
+        << "chfirst" << fresh << rd("trigger1/name", "tim2_trgo\n");
+    QTest::newRow("another trigger first: the layout's trigger")
+        << "chfirst" << fresh << layout("trigger=/sys/bus/iio/devices/trigger1");
+    QTest::newRow("another trigger first: the ADC runs on tim2_trgo")
+        << "chfirst"
+        << Steps{wr(adcFile("scan_elements/in_voltage5_en"), "1"), wr(adcFile("trigger/current_trigger"), "tim2_trgo"),
+                 wr("trigger1/sampling_frequency", "1000"), wr(adcFile("buffer/enable"), "1"), sleepMs(20)}
+        << poll("readable");
+    QTest::newRow("buffer0/ is buffer/") << "" << enabled << rd(adcFile("buffer0/enable"), "1\n");
+    QTest::newRow("buffer0/'s scan element") << "" << configured << rd(adcFile("buffer0/in_voltage5_en"), "1\n");
+    QTest::newRow("buffer0/ takes the writes buffer/ does")
+        << "" << configured + Steps{wr(adcFile("buffer0/length"), "64")} << rd(adcFile("buffer/length"), "64\n");
+    QTest::newRow("O_NONBLOCK set after a blocking open: EAGAIN")
+        << "silent" << enabled + Steps{{Op::Keep, device, "r", "ok"}} << Step{Op::ReadKeptAs, device, "n", "EAGAIN"};
+    QTest::newRow("O_NONBLOCK cleared after a non-blocking open: it waits")
+        << "silent" << enabled + Steps{{Op::Keep, device, "rn", "ok"}} << Step{Op::ReadKeptAs, device, "", "EINTR"};
+    QTest::newRow("16 bits by default") << "" << fresh
+                                        << rd(adcFile("scan_elements/in_voltage5_type"), "le:u16/16>>0\n");
+    QTest::newRow("12 bits: the type") << "bits12" << fresh
+                                       << rd(adcFile("scan_elements/in_voltage5_type"), "le:u12/16>>0\n");
+    QTest::newRow("12 bits: the scale") << "bits12" << fresh << rd(adcFile("in_voltage_scale"), "0.805664062\n");
     QTest::newRow("layout file") << "" << fresh << lookup("layout", "control 444 0");
     QTest::newRow("layout file takes no write") << "" << fresh << wr("layout", "x", "EACCES");
     QTest::newRow("the group rule follows the device")
@@ -551,10 +599,11 @@ void TestBoardModel::unplug_data()
     QTest::newRow("directory gone") << "" << Steps{cmd("unplug iio:device2")} << lookup(accelDir, "ENOENT");
     QTest::newRow("a new open after the plug")
         << "" << Steps{cmd("unplug iio:device2"), cmd("plug iio:device2")} << rd(raw, "1\n");
-    QTest::newRow("plugged back at driver defaults") << ""
-                                                     << Steps{wr(QLatin1String(accel) + "sampling_frequency", "416"),
-                                                              cmd("unplug iio:device2"), cmd("plug iio:device2")}
-                                                     << rd(QLatin1String(accel) + "sampling_frequency", "26\n");
+    QTest::newRow("plugged back at driver defaults")
+        << ""
+        << Steps{wr(QLatin1String(accel) + "sampling_frequency", "416"), cmd("unplug iio:device2"),
+                 cmd("plug iio:device2")}
+        << rd(QLatin1String(accel) + "sampling_frequency", BoardLayout::sensorProbeRateText);
     QTest::newRow("ADC unplugged: buffer read ENODEV")
         << "" << flowing + Steps{cmd("unplug iio:device0")} << scans(512, "ENODEV");
     QTest::newRow("ADC unplugged: poll never readable")
@@ -664,6 +713,87 @@ void TestBoardModel::commands_data()
 }
 
 // Each write alone, with its bytes and the board's answer.
+// The board's drivers' answers (BoardDrivers::answers()), row after row on
+// one board, in both scale layouts.
+void TestBoardModel::driverAnswers_data()
+{
+    QTest::addColumn<QString>("flags");
+    QTest::newRow("per-axis scales") << "";
+    QTest::newRow("shared scale") << "shared";
+}
+
+namespace {
+
+QString driverDirectory(const std::string &device)
+{
+    return device == "adc"             ? QLatin1String(adc)
+           : device == "accelerometer" ? QLatin1String(accel)
+           : device == "gyroscope"     ? QStringLiteral("iio:device1/")
+                                       : QStringLiteral("trigger0/");
+}
+
+// A row's steps: a read, a write and the read after it, or a lookup. Where
+// the scale is per axis, "in_<type>_scale" is the first axis's.
+Steps driverSteps(const BoardDrivers::Answer &row, bool sharedScale)
+{
+    QString file = QString::fromStdString(row.file);
+    if (!sharedScale && (row.device == "accelerometer" || row.device == "gyroscope")
+        && file.endsWith(QLatin1String("_scale")))
+        file.replace(QLatin1String("_scale"), QLatin1String("_x_scale"));
+    const QString path = driverDirectory(row.device) + file;
+    if (!row.mode.empty())
+        return {lookup(path, "file " + QByteArray::fromStdString(row.mode).mid(1) + " 0")};
+    if (!row.writes)
+        return {rd(path, QByteArray::fromStdString(row.answer))};
+    Steps steps{wr(path, QByteArray::fromStdString(row.write), QByteArray::fromStdString(row.answer))};
+    if (!row.reads.empty())
+        steps << rd(path, QByteArray::fromStdString(row.reads));
+    return steps;
+}
+
+} // namespace
+
+void TestBoardModel::driverAnswers()
+{
+    QFETCH(QString, flags);
+    Board board(flags);
+    for (const BoardDrivers::Answer &row : BoardDrivers::answers()) {
+        for (const Step &step : driverSteps(row, !flags.isEmpty())) {
+            const QByteArray answer = board.run(step);
+            QVERIFY2(answer == step.expected,
+                     (QByteArray::fromStdString(BoardDrivers::question(row)) + ": " + describe(step) + " answered "
+                      + answer + ", the driver " + step.expected + " (" + QByteArray::fromStdString(row.source) + ")")
+                         .constData());
+        }
+    }
+}
+
+// The kernel with the board's module gave every row's answer too, as the
+// probe recorded them (scripts/kernel-test).
+void TestBoardModel::recordedKernelAnswers()
+{
+    QFile file(QStringLiteral(KERNEL_ANSWERS));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    using BoardText::quoted;
+    for (const BoardDrivers::Answer &row : BoardDrivers::answers()) {
+        const std::string question = BoardDrivers::question(row);
+        QVector<std::string> expected;
+        if (!row.mode.empty())
+            expected << question + ": " + row.mode;
+        else if (!row.writes)
+            expected << question + ": " + quoted(row.answer);
+        else {
+            expected << question + ": " + row.answer;
+            if (!row.reads.empty())
+                expected << question + " then reads: " + quoted(row.reads);
+        }
+        for (const std::string &line : expected)
+            QVERIFY2(lines.contains(QByteArray::fromStdString(line)),
+                     ("not among the kernel's answers: " + line + " (" + row.source + ")").c_str());
+    }
+}
+
 void TestBoardModel::writeLog()
 {
     Board board{QString()};

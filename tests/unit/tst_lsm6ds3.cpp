@@ -265,7 +265,7 @@ void TestLsm6ds3::directoryWithoutSlash()
     device.chop(1);
     auto *accelerometer = static_cast<Lsm6ds3Accelerometer *>(fixture.make(1, device));
     QVERIFY(!accelerometer->hasScales());
-    QCOMPARE(fixture.get("sampling_frequency"), QByteArray("26\n"));
+    QCOMPARE(fixture.get("sampling_frequency"), QByteArray(BoardLayout::sensorProbeRateText));
     QVERIFY(!QFile::exists(device + "sampling_frequency")); // nothing created beside it
     QCOMPARE(messages.count(device + "sampling_frequency: "), 1);
     // No scale reads there, and no "name" either: the device counts as gone
@@ -521,7 +521,7 @@ void TestLsm6ds3::otherDeviceInOldPlaceNeverWritten()
     for (int i = 0; i < 5; ++i)
         fixture.tick();
     QCOMPARE(spy->count(), 1);
-    QCOMPARE(fixture.get("sampling_frequency"), QByteArray("26\n"));
+    QCOMPARE(fixture.get("sampling_frequency"), QByteArray(BoardLayout::sensorProbeRateText));
     QCOMPARE(messages.lines().size(), 1);
     QVERIFY2(messages.lines().at(0).contains(fixture.tree.device(2) + " now holds \"lsm6ds3_gyro\""),
              qPrintable(messages.lines().at(0)));
@@ -530,7 +530,7 @@ void TestLsm6ds3::otherDeviceInOldPlaceNeverWritten()
     fixture.tick();
     QCOMPARE(spy->count(), 2);
     QCOMPARE(sample(*spy, 1), QList<float>({7.0f, 7.0f, 7.0f}));
-    QCOMPARE(fixture.get("sampling_frequency"), QByteArray("26\n"));
+    QCOMPARE(fixture.get("sampling_frequency"), QByteArray(BoardLayout::sensorProbeRateText));
     QCOMPARE(fixture.get("sampling_frequency", 4), QByteArray("416"));
 }
 

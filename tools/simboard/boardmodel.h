@@ -46,6 +46,8 @@ public:
         uid_t owner = 0;                                // the uid that acts as root on the board besides 0
         bool logRawReads = false;                       // report each raw read's start and duration
         bool sharedScale = false;                       // mainline's one in_<type>_scale instead of per-axis files
+        int adcBits = 16;                               // the ADC's resolution: 16, or 12 as a device tree may set
+        std::vector<std::string> triggerOrder;          // the triggers from trigger0 on; empty: TIM2's own order
         std::string root; // where the board is shown, for its printed layout ("": unknown)
         std::string log;  // the log's file, for its printed layout ("": stdout)
     };
@@ -77,9 +79,13 @@ public:
     // File operations on handles. open() checks the caller's permissions as
     // the kernel would; read() and write() answer a byte count or a negative
     // errno. A blocking read of the buffer waits; `interrupted` (when given)
-    // is asked now and then whether the caller gave up.
+    // is asked now and then whether the caller gave up. `flags` are the
+    // file's flags at the time of the read, as the kernel's read sees them
+    // (O_NONBLOCK set or cleared by fcntl() since the open counts); -1: the
+    // flags it was opened with.
     int open(const std::string &path, int flags, const Credentials &who, uint64_t *handle);
-    long read(uint64_t handle, char *buffer, size_t size, off_t offset, const std::function<bool()> &interrupted = {});
+    long read(uint64_t handle, char *buffer, size_t size, off_t offset, const std::function<bool()> &interrupted = {},
+              int flags = -1);
     long write(uint64_t handle, const char *bytes, size_t size, off_t offset);
     void release(uint64_t handle);
 
@@ -140,8 +146,12 @@ private:
         std::vector<File> files;
         bool present = true;
         int generation = 1;
-        int odr = 0;  // sensors: output data rate, Hz
-        int rate = 0; // trigger: Hz, 0 stopped
+        int odr = 0;                          // sensors: output data rate, mHz
+        int gain = 0;                         // sensors: the full scale, 1e-9 units per LSB
+        std::string scaleText;                // sensors: what the scale files read
+        unsigned rate = 0;                    // trigger: Hz as written, 0 stopped
+        std::string masterMode = "reset";     // trigger: its master mode
+        std::string polarity = "rising-edge"; // ADC: its trigger_polarity
         // ADC: channel, trigger, buffer
         bool channel = false;
         std::string trigger;
@@ -200,16 +210,23 @@ private:
     long store(const Handle &handle, const std::string &bytes);
     int storeSensorRate(Device &device, const std::string &value);
     int storeTriggerRate(Device &device, const std::string &value);
+    int storeScale(Device &device, const std::string &value);
+    int storePolarity(Device &device, const std::string &value);
+    int storeMasterMode(Device &device, const std::string &value);
     int storeScanEnable(Device &device, const std::string &value);
     int storeCurrentTrigger(Device &device, const std::string &value);
     int storeWatermark(Device &device, const std::string &value);
     int storeLength(Device &device, const std::string &value);
     int storeEnable(Device &device, const std::string &value);
-    long readBuffer(Handle &handle, char *buffer, size_t size, std::unique_lock<std::mutex> &lock,
+    long readBuffer(Handle &handle, char *buffer, size_t size, bool nonBlocking, std::unique_lock<std::mutex> &lock,
                     const std::function<bool()> &interrupted);
     bool bufferReady(const Device &adc) const;
+    // The rate of the trigger the ADC has selected, as that timer achieves
+    // it; 0 when it has none, or one that does not run.
+    int pacingRate(const Device &adc) const;
     void queueScans(Device &adc, Clock::time_point now);
     uint16_t adcSample(int64_t index, int rate);
+    int gainOf(DeviceKind kind) const;
     int accelRaw(int axis);
     int gyroRaw(int axis);
     void probe(Device &device);
@@ -239,9 +256,8 @@ private:
     std::condition_variable scansQueued;
     std::condition_variable released;
     std::vector<Device> devices;
-    int adc = -1, trigger = -1;
-    std::vector<int> sensorRates; // the sensors' output data rates, ascending
-    bool adcRunning = true;       // the ADC's data flows (stopped on command)
+    int adc = -1, trigger = -1; // trigger: tim2_trgo
+    bool adcRunning = true;     // the ADC's data flows (stopped on command)
     std::map<std::string, Node> nodes;
     std::map<uint64_t, Handle> handles;
     std::map<std::string, Fault> faults;

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -30,12 +31,12 @@ const char description[]
       "  adc, gyroscope, accelerometer, trigger\n"
       "                            each device's directory (a device left out has no lines)\n"
       "  adc_device                the ADC's character device, /dev/iio:deviceN\n"
-      "  adc_name, adc_raw, adc_scale, adc_scan_index, adc_scan_type, adc_scan_enable,\n"
+      "  adc_name, adc_raw, adc_scale, adc_offset, adc_scan_index, adc_scan_type, adc_scan_enable,\n"
       "  adc_current_trigger, adc_buffer_length, adc_buffer_watermark, adc_buffer_enable,\n"
       "  adc_buffer_data_available\n"
       "  gyroscope_* and accelerometer_*: name, sampling_frequency, sampling_frequency_available,\n"
-      "  x_raw, y_raw, z_raw, and x_scale, y_scale, z_scale (or scale with --shared-scale)\n"
-      "  trigger_name, trigger_sampling_frequency\n"
+      "  x_raw, y_raw, z_raw, scale_available, and x_scale, y_scale, z_scale (or scale with --shared-scale)\n"
+      "  trigger_name, trigger_sampling_frequency (the trigger: tim2_trgo, wherever --trigger-order puts it)\n"
       "--print-startup-writes and --print-capture-writes print what the app writes at start and at each\n"
       "capture, in order, one write a line as the log shows it: PATH \"TEXT\".\n"
       "\n"
@@ -91,6 +92,16 @@ int parseCommandLine(const QStringList &arguments, CommandLine *line)
     const QCommandLineOption sharedScale(QStringLiteral("shared-scale"),
                                          QStringLiteral("one in_accel_scale and one in_anglvel_scale, as the "
                                                         "mainline driver has, instead of per-axis scales"));
+    const QCommandLineOption adcBits(QStringLiteral("adc-bits"),
+                                     QStringLiteral("the ADC's resolution, 16 (the default, as its driver sets the "
+                                                    "STM32MP1's ADC up) or 12 (as a device tree may assign)"),
+                                     QStringLiteral("bits"), QStringLiteral("16"));
+    const QCommandLineOption triggerOrder(
+        QStringLiteral("trigger-order"),
+        QStringLiteral("the triggers from trigger0 on, comma-separated, as the timers' drivers register them "
+                       "(default tim2_trgo,tim2_ch1,tim2_ch2,tim2_ch3,tim2_ch4: TIM2 probed first; a *_trgo "
+                       "trigger has a rate, a channel's only its name)"),
+        QStringLiteral("names"));
     const QCommandLineOption group(QStringLiteral("group"),
                                    QStringLiteral("give the attributes the app writes root:GID 0664 and "
                                                   "dev/iio:device0 root:GID 0660, as the package's udev rule does"),
@@ -109,8 +120,8 @@ int parseCommandLine(const QStringList &arguments, CommandLine *line)
                                           QStringLiteral("print the app's start-up writes (see above) and exit"));
     const QCommandLineOption printCapture(QStringLiteral("print-capture-writes"),
                                           QStringLiteral("print a capture's writes (see above) and exit"));
-    parser.addOptions({accelRaw, tone, silentAdc, noAccelerometer, rawReadMs, logReads, sharedScale, group, front, log,
-                       printLayout, printStartup, printCapture});
+    parser.addOptions({accelRaw, tone, silentAdc, noAccelerometer, rawReadMs, logReads, sharedScale, adcBits,
+                       triggerOrder, group, front, log, printLayout, printStartup, printCapture});
     parser.process(arguments);
 
     line->printLayout = parser.isSet(printLayout);
@@ -145,6 +156,18 @@ int parseCommandLine(const QStringList &arguments, CommandLine *line)
         options.rawReadMs = parser.value(rawReadMs).toInt(&ok);
         if (!ok || options.rawReadMs < 0)
             return refuse("--raw-read-ms wants a number of milliseconds");
+    }
+    options.adcBits = parser.value(adcBits).toInt();
+    if (options.adcBits != 16 && options.adcBits != 12)
+        return refuse("--adc-bits wants 16 or 12");
+    if (parser.isSet(triggerOrder)) {
+        for (const QString &name : parser.value(triggerOrder).split(QLatin1Char(','))) {
+            const std::string trimmed = name.trimmed().toStdString();
+            if (trimmed.empty() || trimmed.find_first_of("/ ") != std::string::npos
+                || std::count(options.triggerOrder.begin(), options.triggerOrder.end(), trimmed))
+                return refuse("--trigger-order wants distinct trigger names, comma-separated");
+            options.triggerOrder.push_back(trimmed);
+        }
     }
     if (parser.isSet(group)) {
         bool ok = false;

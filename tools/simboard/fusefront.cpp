@@ -112,7 +112,11 @@ int fsOpen(const char *path, fuse_file_info *info)
 
 int fsRead(const char *, char *buffer, size_t size, off_t offset, fuse_file_info *info)
 {
-    return int(model->read(info->fh, buffer, size, offset, [] { return fuse_interrupted() != 0; }));
+    // The file's flags now, as the kernel hands them to each read: an
+    // O_NONBLOCK set by fcntl() after the open counts, as it does for the
+    // IIO core's read.
+    return int(model->read(
+        info->fh, buffer, size, offset, [] { return fuse_interrupted() != 0; }, info->flags));
 }
 
 int fsWrite(const char *, const char *bytes, size_t size, off_t offset, fuse_file_info *info)

@@ -33,7 +33,7 @@ assert_answer adc_scan_enable 0 "Device or resource busy"
 assert_answer adc_current_trigger $'\n' "Device or resource busy"
 assert_answer accelerometer_sampling_frequency 417 "Invalid argument"      # above 416 Hz
 assert_answer accelerometer_sampling_frequency 100 ok
-[ "$(cat "$(board_file accelerometer_sampling_frequency)")" = 104 ] || fail "100 Hz was not rounded up to 104 Hz"
+[ "$(cat "$(board_file accelerometer_sampling_frequency)")" = 104.000000 ] || fail "100 Hz was not rounded up to 104 Hz"
 assert_answer accelerometer_name x "Permission denied"                     # 0444, even for root
 
 # Each write alone, with its offset, however quickly they follow.

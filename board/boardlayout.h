@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace BoardLayout {
@@ -25,12 +26,19 @@ enum class Role {
     BufferLength,      // buffer control: the scans the buffer holds
     BufferEnable,      // buffer control: capture on or off
     DataAvailable,     // read-only: the scans queued now
-    TriggerFrequency,  // setting: the timer trigger's rate
+    TriggerFrequency,  // setting: the timer trigger's rate, 0660 as its driver makes it
+    Scale,             // setting: a sensor's full scale, one of its scale_available
+    Info,              // an info-mask value the driver cannot set (the ADC's scale, offset): 0644, refuses writes
+    Polarity,          // setting: the ADC's trigger_polarity, one of its _available words
+    MasterMode,        // setting: a TRGO trigger's master_mode, 0660
 };
 
-// Whether a file of this role opens for writing (0644) or not (0444). A
-// channel's raw value does, as the IIO core makes it, and refuses the write.
+// Whether a file of this role opens for writing or not. A channel's raw
+// value does, as the IIO core makes it, and refuses the write.
 bool writable(Role role);
+// Its mode: 0444 read-only, 0644 for what the IIO core makes writable, 0660
+// for the timer trigger's own attributes.
+unsigned mode(Role role);
 
 struct File
 {
@@ -60,17 +68,22 @@ extern const char gyroscopeDirectory[];     // "iio:device1/"
 extern const char accelerometerDirectory[]; // "iio:device2/"
 extern const char triggerDirectory[];       // "trigger0/"
 
-// The LSM6DS3 at +-2 g and 245 dps, as its driver reports the scales.
+// The LSM6DS3 at +-2 g and 245 dps, as its driver reports the scales (its
+// first full scales, as it probes).
 constexpr double accelScale = 0.000598205; // m/s^2 per LSB
 constexpr double gyroScale = 0.000152716;  // rad/s per LSB
 extern const char accelScaleText[];        // "0.000598205\n"
 extern const char gyroScaleText[];         // "0.000152716\n"
 
-// The sensor's output rates, as "sampling_frequency_available" lists them;
-// the highest is the last.
+// The sensor's output rates, as "sampling_frequency_available" lists them
+// ("12.500 26.000 ... 416.000"); the highest is the last.
 extern const char sensorRates[];
+// What its "sampling_frequency" reads at probe: the lowest rate, "12.500000".
+extern const char sensorProbeRateText[];
 
-// The ADC: a 12-bit converter on channel 5, in 16-bit words.
+// The ADC's samples: a 12-bit signal on channel 5, in 16-bit words (the
+// converter itself runs at 16 bits unless told 12, as the board's driver
+// sets it up).
 constexpr int adcMidScale = 2048;
 constexpr int adcFullScale = 4095;
 constexpr int frameSamples = 256;
@@ -83,13 +96,23 @@ constexpr int frameBytes = 2 * frameSamples;
 Device sensor(const QString &directory, const QString &name, const QString &type, const QByteArray &scale,
               const QByteArray &raw = "0\n", bool sharedScale = false);
 
-// The ADC with its triggered buffer, and the timer trigger that paces it.
-Device adc();
+// The ADC with its triggered buffer at `bits` of resolution (16 or 12),
+// and the timer trigger that paces it (tim2_trgo at "trigger0/").
+Device adc(int bits = 16);
 Device trigger();
 
+// The timer's triggers in the order they are registered, "trigger0/" on:
+// each of `names` (tim2_trgo, tim2_ch1 ... as the timer's driver names
+// them); a TRGO trigger has its rate and master mode, a channel's only its
+// name. The default: TIM2's own order, tim2_trgo first.
+QStringList defaultTriggerOrder();
+QVector<Device> triggers(const QStringList &names = defaultTriggerOrder());
+
 // The whole board: the ADC, the gyroscope, the accelerometer (unless left
-// out) and the trigger; `sharedScale` as for sensor().
-QVector<Device> board(bool withAccelerometer = true, bool sharedScale = false);
+// out) and the triggers; `sharedScale` as for sensor(), `adcBits` as for
+// adc(), `triggerOrder` as for triggers().
+QVector<Device> board(bool withAccelerometer = true, bool sharedScale = false, int adcBits = 16,
+                      const QStringList &triggerOrder = defaultTriggerOrder());
 
 // One write of the dashboard: the file below the devices directory
 // ("iio:device0/buffer/enable") and the text, as it writes it.
