@@ -85,7 +85,7 @@ vm_modules() {
 # (install-deps --kernel).
 vm_userland_packages() {
   printf '%s\n' bash coreutils sed grep mawk findutils diffutils util-linux procps dash debianutils gzip tar \
-    kmod perl-base perl xvfb xauth x11-utils x11-xkb-utils strace busybox-static
+    kmod perl-base perl xvfb xauth x11-utils x11-xkb-utils xdotool strace busybox-static
 }
 vm_userland_root() { echo "$(vm_cache_dir)/userland-armhf"; }
 
