@@ -28,7 +28,14 @@
 #                       line) that stay visible where the guest lays a tmpfs
 #                       (/tmp, /run, /var/tmp): the tree, the build folder.
 #   vm_userland_root    (armhf) the folder the armhf userland is unpacked in
-#   vm_userland_packages (armhf) its packages, one a line
+#   vm_userland_packages (armhf) its packages, one a line; VM_USERLAND_EXTRA
+#                       (words) adds some (e.g. valgrind, for callgrind in
+#                       the guest), fetched by install-deps --kernel with it set
+#
+# VM_QEMU_ARGS (words) go on qemu's command line, e.g. "-icount shift=0"
+# (one instruction one nanosecond of the guest's clock: counts, not
+# seconds); with -icount the guest's processors run on one host thread,
+# as qemu requires.
 
 VM_ARCH=${VM_ARCH:-amd64}
 
@@ -86,6 +93,8 @@ vm_modules() {
 vm_userland_packages() {
   printf '%s\n' bash coreutils sed grep mawk findutils diffutils util-linux procps dash debianutils gzip tar \
     kmod perl-base perl xvfb xauth x11-utils x11-xkb-utils xdotool strace busybox-static
+  # shellcheck disable=SC2086  # a list of words
+  [ -z "${VM_USERLAND_EXTRA:-}" ] || printf '%s\n' $VM_USERLAND_EXTRA
 }
 vm_userland_root() { echo "$(vm_cache_dir)/userland-armhf"; }
 
@@ -217,8 +226,11 @@ vm_run() {
       -fsdev "local,id=userland,path=$(vm_userland_root),security_model=none,readonly=on,multidevs=remap"
       -device virtio-9p-device,fsdev=userland,mount_tag=userland)
   fi
+  local extra=()
+  read -r -a extra <<<"${VM_QEMU_ARGS:-}"
+  if [[ " ${extra[*]} " == *" -icount "* ]]; then machine=("${machine[@]/#tcg,thread=multi/tcg,thread=single}"); fi
   local status=0
-  timeout --foreground -k 10 "${VM_TIMEOUT:-900}" "${machine[@]}" -smp "$cpus" -m 2048 \
+  timeout --foreground -k 10 "${VM_TIMEOUT:-900}" "${machine[@]}" "${extra[@]}" -smp "$cpus" -m 2048 \
     -nodefaults -display none -no-reboot -nic none \
     -serial "file:$log" \
     -kernel "$root/boot/vmlinuz-$release" -initrd "$initramfs" \
