@@ -34,8 +34,9 @@
 #
 # VM_QEMU_ARGS (words) go on qemu's command line, e.g. "-icount shift=0"
 # (one instruction one nanosecond of the guest's clock: counts, not
-# seconds); with -icount the guest's processors run on one host thread,
-# as qemu requires.
+# seconds); with -icount the guest has one processor on one host thread (qemu
+# runs icount on one thread; the armhf guest with two stalled in the
+# secondary processor's bring-up here).
 
 VM_ARCH=${VM_ARCH:-amd64}
 
@@ -228,7 +229,10 @@ vm_run() {
   fi
   local extra=()
   read -r -a extra <<<"${VM_QEMU_ARGS:-}"
-  if [[ " ${extra[*]} " == *" -icount "* ]]; then machine=("${machine[@]/#tcg,thread=multi/tcg,thread=single}"); fi
+  if [[ " ${extra[*]} " == *" -icount "* ]]; then
+    machine=("${machine[@]/#tcg,thread=multi/tcg,thread=single}")
+    cpus=1
+  fi
   local status=0
   timeout --foreground -k 10 "${VM_TIMEOUT:-900}" "${machine[@]}" "${extra[@]}" -smp "$cpus" -m 2048 \
     -nodefaults -display none -no-reboot -nic none \
