@@ -94,9 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(value == expectedValue, QByteArray::number(value) + " != " + QByteArray::number(expectedValue));
         else
             FUZZ_CHECK(!error.isEmpty(), "a refusal without a reason");
-        // A refused value leaves the file open (the descriptor works); only
-        // a failed read closes it.
-        FUZZ_CHECK(attribute.isOpen() == expected.read,
+        // Only an accepted value leaves the file open: a failed read or a
+        // value that does not parse closes it, to be opened anew (a driver
+        // bound again in between has new files).
+        FUZZ_CHECK(attribute.isOpen() == expectedParsed,
                    "open after the read: " + QByteArray::number(attribute.isOpen()));
         if (!attribute.isOpen())
             FUZZ_CHECK(Iio::openAttribute(&attribute, &error), error.toLocal8Bit());
