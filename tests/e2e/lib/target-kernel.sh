@@ -69,7 +69,7 @@ board_read_layout() {
   ACCEL_DEVICE=${IIO[accelerometer]##*/}
   # The kernel scenarios' short names.
   IIO_DEVICES=${IIO[devices]}
-  ADC=${IIO[adc]} GYRO=${IIO[gyroscope]} ACCEL=${IIO[accelerometer]} TRIGGER=${IIO[trigger]}
+  ADC=${IIO[adc]} GYRO=${IIO[gyroscope]} ACCEL=${IIO[accelerometer]} TRIGGER=${IIO[trigger]:-}
   ADC_CHARDEV=${IIO[adc_device]}
 }
 
