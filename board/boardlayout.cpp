@@ -155,16 +155,18 @@ QVector<Device> board(bool withAccelerometer, bool sharedScale, int adcBits, con
     return devices;
 }
 
-QVector<Write> startupWrites(bool withAccelerometer)
+QVector<Write> startupWrites(bool withAccelerometer, const QStringList &triggerOrder)
 {
     const QString adcDir = QLatin1String(adcDirectory);
-    QVector<Write> writes{{adcDir + QStringLiteral("buffer/enable"), "0"},
-                          {QLatin1String(triggerDirectory) + QStringLiteral("sampling_frequency"), "1000"},
-                          {adcDir + QStringLiteral("scan_elements/in_voltage5_en"), "1"},
-                          {adcDir + QStringLiteral("trigger/current_trigger"), "tim2_trgo"},
-                          {adcDir + QStringLiteral("buffer/length"), "256"},
-                          {adcDir + QStringLiteral("buffer/watermark"), "128"},
-                          {adcDir + QStringLiteral("buffer/enable"), "1"}};
+    QVector<Write> writes{{adcDir + QStringLiteral("buffer/enable"), "0"}};
+    const int trigger = triggerOrder.indexOf(QStringLiteral("tim2_trgo"));
+    if (trigger >= 0)
+        writes.append({QStringLiteral("trigger%1/sampling_frequency").arg(trigger), "1000"});
+    writes += QVector<Write>{{adcDir + QStringLiteral("scan_elements/in_voltage5_en"), "1"},
+                             {adcDir + QStringLiteral("trigger/current_trigger"), "tim2_trgo"},
+                             {adcDir + QStringLiteral("buffer/length"), "256"},
+                             {adcDir + QStringLiteral("buffer/watermark"), "128"},
+                             {adcDir + QStringLiteral("buffer/enable"), "1"}};
     if (withAccelerometer)
         writes.append({QLatin1String(accelerometerDirectory) + QStringLiteral("sampling_frequency"), "416"});
     return writes;

@@ -124,8 +124,9 @@ struct Write
 
 // What the dashboard's start-up writes, in this order: the ADC's buffer
 // stopped, configured and started, then the accelerometer's rate (on a
-// board that has the accelerometer).
-QVector<Write> startupWrites(bool withAccelerometer = true);
+// board that has the accelerometer). The trigger's rate goes to tim2_trgo
+// wherever `triggerOrder` puts it, and is not written without one.
+QVector<Write> startupWrites(bool withAccelerometer = true, const QStringList &triggerOrder = defaultTriggerOrder());
 // What each capture writes: the buffer stopped, then started again.
 QVector<Write> captureWrites();
 

@@ -21,12 +21,8 @@ using BoardText::quoted;
 BoardModel::BoardModel(const Options &options, Reporter reporter)
     : options(options), reporter(std::move(reporter)), started(Clock::now())
 {
-    QStringList order;
-    for (const std::string &name : options.triggerOrder)
-        order << QString::fromStdString(name);
     for (const BoardLayout::Device &described :
-         BoardLayout::board(true, options.sharedScale, options.adcBits,
-                            order.isEmpty() ? BoardLayout::defaultTriggerOrder() : order))
+         BoardLayout::board(true, options.sharedScale, options.adcBits, triggerOrder(options)))
         addDevice(described);
     for (Device &device : devices) {
         probe(device);
@@ -35,6 +31,14 @@ BoardModel::BoardModel(const Options &options, Reporter reporter)
     }
     adcRunning = !options.silentAdc;
     rebuild();
+}
+
+QStringList BoardModel::triggerOrder(const Options &options)
+{
+    QStringList order;
+    for (const std::string &name : options.triggerOrder)
+        order << QString::fromStdString(name);
+    return order.isEmpty() ? BoardLayout::defaultTriggerOrder() : order;
 }
 
 void BoardModel::addDevice(const BoardLayout::Device &described)
@@ -49,7 +53,7 @@ void BoardModel::addDevice(const BoardLayout::Device &described)
     const size_t digits = directory.find_first_of("0123456789");
     device.prefix = directory.substr(0, digits);
     device.index = std::atoi(directory.c_str() + digits);
-    const QVector<BoardLayout::Write> writes = BoardLayout::startupWrites();
+    const QVector<BoardLayout::Write> writes = BoardLayout::startupWrites(true, triggerOrder(options));
     for (const BoardLayout::File &file : described.files) {
         const QString path = described.directory + file.name;
         const bool written = std::any_of(writes.begin(), writes.end(),

@@ -72,6 +72,9 @@ public:
 
     BoardModel(const Options &options, Reporter reporter);
 
+    // The triggers from trigger0 on, as these options give them.
+    static QStringList triggerOrder(const Options &options);
+
     // The tree. Both answer 0 or a negative errno.
     int lookup(const std::string &path, Entry *entry);
     int list(const std::string &path, std::vector<std::string> *names);

@@ -58,10 +58,11 @@ int printLayout(const CommandLine &line)
 }
 
 // The app's writes as the log shows them: PATH "TEXT".
-int printWrites(const std::string &which, bool withAccelerometer)
+int printWrites(const std::string &which, const BoardModel::Options &options)
 {
     const QVector<BoardLayout::Write> writes
-        = which == "startup" ? BoardLayout::startupWrites(withAccelerometer) : BoardLayout::captureWrites();
+        = which == "startup" ? BoardLayout::startupWrites(options.accelerometer, BoardModel::triggerOrder(options))
+                             : BoardLayout::captureWrites();
     for (const BoardLayout::Write &write : writes) {
         std::cout << BoardModel::appPath(BoardLayout::devicesDirectory + write.path.toStdString()) << " \""
                   << write.text.toStdString() << "\"\n";
@@ -83,7 +84,7 @@ int main(int argc, char **argv)
     if (line.printLayout)
         return printLayout(line);
     if (!line.printWrites.empty())
-        return printWrites(line.printWrites, line.options.accelerometer);
+        return printWrites(line.printWrites, line.options);
 
     const std::string &root = line.root;
     if (!QDir().mkpath(QString::fromStdString(root))) {

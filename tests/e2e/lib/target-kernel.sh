@@ -9,11 +9,14 @@
 # board's format (writes, the kernel's answers, reads with their times).
 #
 # board_start takes, of the simulated board's options, --slow-sensor,
-# --accel-raw X,Y,Z, --tone BIN,AMPLITUDE and --log-reads (reads are always
-# logged), and two of its own: --adc-channel N (an ADC without in_voltage5
+# --accel-raw X,Y,Z, --tone BIN,AMPLITUDE, --log-reads (reads are always
+# logged) and the drivers' variants --shared-scale, --adc-bits BITS and
+# --trigger-order NAMES (also from E2E_BOARD_OPTIONS, as on the simulated
+# board), and two of its own: --adc-channel N (an ADC without in_voltage5
 # for N other than 5) and --accel-full-scale G. Each start binds every
 # driver afresh with those parameters: the devices come back at their first
-# indexes with their probe state.
+# indexes with their probe state; the layout and the start-up writes are
+# the simulated board's with the same variants.
 
 KERNEL_PARAMETERS=/sys/module/iio_board/parameters
 KERNEL_DRIVERS=/sys/bus/platform/drivers
@@ -66,7 +69,7 @@ board_read_layout() {
   ACCEL_DEVICE=${IIO[accelerometer]##*/}
   # The kernel scenarios' short names.
   IIO_DEVICES=${IIO[devices]}
-  ADC=${IIO[adc]} GYRO=${IIO[gyroscope]} ACCEL=${IIO[accelerometer]} TRIGGER=${IIO[trigger]}
+  ADC=${IIO[adc]} GYRO=${IIO[gyroscope]} ACCEL=${IIO[accelerometer]} TRIGGER=${IIO[trigger]:-}
   ADC_CHARDEV=${IIO[adc_device]}
 }
 
@@ -91,9 +94,15 @@ kernel_bind() { printf '%s' "$1" >"$KERNEL_DRIVERS/$2/bind"; }
 
 KERNEL_TIMER_RATE=
 board_start() {
-  local raw_ms=0 channel=5 full_scale=2 held=0 hold=0,0,0 bin=0 amplitude=1000 i entry
+  local raw_ms=0 channel=5 full_scale=2 held=0 hold=0,0,0 bin=0 amplitude=1000 i entry variant
+  local shared=0 bits=16 order=tim2_trgo,tim2_ch1,tim2_ch2,tim2_ch3,tim2_ch4 layout=()
+  read -ra variant <<<"${E2E_BOARD_OPTIONS:-}"
+  set -- "${variant[@]}" "$@"
   while [ $# -gt 0 ]; do
     case "$1" in
+      --shared-scale) shared=1 layout+=("$1") ;;
+      --adc-bits) bits=$2 layout+=("$1" "$2"); shift ;;
+      --trigger-order) order=$2 layout+=("$1" "$2"); shift ;;
       --slow-sensor) raw_ms=-1 ;;
       --log-reads) ;;
       --accel-raw) held=1 hold=$2; shift ;;
@@ -115,6 +124,12 @@ board_start() {
   kernel_param accel_held "$held"
   kernel_param tone_bin "$bin"
   kernel_param tone_amplitude "$amplitude"
+  kernel_param shared_scale "$shared"
+  kernel_param adc_bits "$bits"
+  kernel_param trigger_order "$order"
+  mapfile -t KERNEL_LAYOUT < <("$E2E_TOOLS/iio-simboard" "${layout[@]}" --print-layout)
+  # shellcheck disable=SC2034 # (read by the library and the scenario files)
+  mapfile -t START_SEQUENCE < <("$E2E_TOOLS/iio-simboard" "${layout[@]}" --print-startup-writes)
   for entry in "${KERNEL_BOARD[@]}"; do
     kernel_bind "${entry%%:*}" "${entry#*:}"
   done

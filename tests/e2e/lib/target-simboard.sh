@@ -9,7 +9,9 @@
 #   target_layout                 sets the kernel paths (IIO[NAME]) and the app's writes (below)
 #   board_start [--slow-sensor] [iio-simboard options]
 #                                 brings the board up (raw reads at once unless --slow-sensor:
-#                                 then as long as the driver's, three output periods)
+#                                 then as long as the driver's, three output periods), with
+#                                 E2E_BOARD_OPTIONS' options too (a variant's board: --shared-scale);
+#                                 START_SEQUENCE (the app's start-up writes) follows its options
 #   board_gives_answers           true when the board answers as the kernel does (not plain files)
 #   board_front                   prints how it is shown: fuse or files
 #   board_read_layout             reads the running board's paths again (after a plug at an index)
@@ -66,10 +68,13 @@ target_check() {
 
 E2E_BOARD_ROOT=
 board_start() {
-  local options=(--raw-read-ms 0)
+  local options=(--raw-read-ms 0) variant
   if [ "${1:-}" = --slow-sensor ]; then options=(); shift; fi
+  read -ra variant <<<"${E2E_BOARD_OPTIONS:-}"
+  options+=("${variant[@]}" "$@")
   E2E_BOARD_ROOT=$E2E_WORK/board
-  session_board "$E2E_BOARD_ROOT" "${options[@]}" "$@" || return 1
+  mapfile -t START_SEQUENCE < <("$E2E_TOOLS/iio-simboard" "${options[@]}" --print-startup-writes)
+  session_board "$E2E_BOARD_ROOT" "${options[@]}" || return 1
   board_read_layout
 }
 

@@ -3,6 +3,7 @@
 # full-scale (its scale files read 0.001196410, twice the first): the app
 # reads the scales again, so its samples follow the new scale.
 # e2e-app: startup_samples
+# e2e-variant: shared E2E_BOARD_OPTIONS=--shared-scale
 samples() { grep -c '^probe: sample ' "$(app_err)" || true; }
 samples_reach() { [ "$(samples)" -ge "$1" ]; }
 

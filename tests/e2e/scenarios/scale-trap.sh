@@ -4,10 +4,12 @@
 # again, and the X scale fails), then it moves to iio:device3. The failing
 # scale read is followed by the name check a raw read gets: the app says
 # once that it is lost and where it is found, writes its rate there and
-# page 1 moves again; its last line is the one about where it is.
+# page 1 moves again; its last line is the one about where it is. On the
+# mainline driver's layout the one shared scale is the one that fails.
+# e2e-variant: shared E2E_BOARD_OPTIONS=--shared-scale
 board_start
 accel=${IIO[accelerometer]}
-x_scale=${IIO[accelerometer_x_scale]}
+x_scale=${IIO[accelerometer_x_scale]:-${IIO[accelerometer_scale]}}
 needs_answers
 app_start
 show_page 0
