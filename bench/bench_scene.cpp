@@ -444,11 +444,23 @@ void measureUpdate(LoadedScene &scene, const UpdateKind &kind, int waitMs, const
 // written at exit, so that the render thread's share is not in these figures
 // (on Mesa's software OpenGL it is mostly rasterizing, which a GPU does on
 // the board).
+//
+// Run with --separate-threads=no instead (--all-threads here), every dump
+// holds the counts of all threads since the last one ("<out>.<n>"): the
+// render thread's and, on Qt 6, the pool threads' that fill large areas of
+// the software scene graph's image. On the board's single core they all
+// count.
+bool allThreads = false;
+
 std::map<QString, double> readCallgrindDumps(const QString &outFile)
 {
     std::map<QString, double> result;
     const QFileInfo info(outFile);
-    const QStringList files = info.dir().entryList({info.fileName() + QStringLiteral(".*-01")}, QDir::Files);
+    QStringList files
+        = info.dir().entryList({info.fileName() + QLatin1String(allThreads ? ".*" : ".*-01")}, QDir::Files);
+    if (allThreads)
+        files.erase(std::remove_if(files.begin(), files.end(), [](const QString &f) { return f.contains('-'); }),
+                    files.end());
     for (const QString &name : files) {
         QFile file(info.dir().filePath(name));
         if (!file.open(QIODevice::ReadOnly))
