@@ -21,6 +21,7 @@
 // 0 stands for one query, as in sysfs; a read further on returns the rest of
 // the text without asking the driver).
 
+#include "chartrenders.h"
 #include "lsm6ds3accelerometer.h"
 #include "scenehost.h"
 
@@ -51,6 +52,7 @@
 #endif
 
 #include <dlfcn.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -337,6 +339,9 @@ const char *const pageNames[] = {"accelerometer", "pie chart", "FFT"};
 struct RateFigures
 {
     std::vector<double> framesPerSecond, cpuPercent, maxPerFftPeriod, maxPerPiePeriod;
+    // Image redraws per minute of each chart (the accelerometer, pie and
+    // spectrum pages' charts), shown or not.
+    std::vector<double> redrawsPerMinute[3];
 };
 
 // The most frames rendered between two consecutive events of `events` (both
@@ -357,6 +362,9 @@ double maxFramesPerPeriod(const std::vector<qint64> &frames, const std::vector<q
 void measureRates(LoadedScene &scene, int page, int seconds, RateFigures *figures)
 {
     scene.showPage(page, 1500);
+    int redraws0[3];
+    for (int chart = 0; chart < 3; ++chart)
+        redraws0[chart] = ChartRenders::of(scene.host.page(chart));
     const int frames0 = scene.swapped.load();
     const qint64 cpu0 = cpuMicroseconds();
     const qint64 wall0 = clock_.nsecsElapsed();
@@ -365,6 +373,9 @@ void measureRates(LoadedScene &scene, int page, int seconds, RateFigures *figure
     const qint64 cpu1 = cpuMicroseconds();
     const int frames1 = scene.swapped.load();
     const double wallSeconds = (wall1 - wall0) / 1e9;
+    for (int chart = 0; chart < 3; ++chart)
+        figures->redrawsPerMinute[chart].push_back((ChartRenders::of(scene.host.page(chart)) - redraws0[chart]) * 60.0
+                                                   / wallSeconds);
     figures->framesPerSecond.push_back((frames1 - frames0) / wallSeconds);
     figures->cpuPercent.push_back(100.0 * (cpu1 - cpu0) / 1e6 / wallSeconds);
 
@@ -696,8 +707,9 @@ Options parseOptions(const QCoreApplication &app)
                                             QStringLiteral("Also measure the scene in DIR/main.qml, side by side."),
                                             QStringLiteral("dir"));
     const QCommandLineOption partsOption(QStringLiteral("parts"),
-                                         QStringLiteral("Comma-separated: rates, costs, idle, stall (default "
-                                                        "rates,costs,stall; idle counts under callgrind only)."),
+                                         QStringLiteral("Comma-separated: rates, costs, idle, ticks, stall "
+                                                        "(default rates,costs,stall; idle and ticks count under "
+                                                        "callgrind only)."),
                                          QStringLiteral("list"), QStringLiteral("rates,costs,stall"));
     const QCommandLineOption queryOption(QStringLiteral("query-ms"),
                                          QStringLiteral("Simulated time of one sensor query (default 8)."),
@@ -710,8 +722,11 @@ Options parseOptions(const QCoreApplication &app)
                                                 QStringLiteral("callgrind's --callgrind-out-file, to read the "
                                                                "dumps back."),
                                                 QStringLiteral("file"));
+    const QCommandLineOption allThreadsOption(
+        QStringLiteral("all-threads"),
+        QStringLiteral("Under callgrind with --separate-threads=no: the counts are every thread's."));
     parser.addOptions({secondsOption, roundsOption, repeatsOption, baselineOption, partsOption, queryOption, idleOption,
-                       callgrindOutOption});
+                       callgrindOutOption, allThreadsOption});
     parser.process(app);
     Options options;
     options.seconds = parser.value(secondsOption).toInt();
@@ -721,6 +736,7 @@ Options parseOptions(const QCoreApplication &app)
     options.idleSeconds = parser.value(idleOption).toInt();
     options.parts = parser.value(partsOption).split(QLatin1Char(','));
     options.callgrindOut = parser.value(callgrindOutOption);
+    allThreads = parser.isSet(allThreadsOption);
     options.underValgrind = RUNNING_ON_VALGRIND;
     if (parser.isSet(baselineOption)) {
         const QString dir = QDir(parser.value(baselineOption)).absolutePath();
@@ -755,6 +771,12 @@ void runRates(const Options &options)
     for (int round = 0; round < options.rounds; ++round) {
         for (const Scene &scene : scenes) {
             LoadedScene loaded(scene);
+            // The steady state: every series full (100 points held), as
+            // after the first 50 s; the window still on the page it starts
+            // on, the others never shown yet.
+            for (int i = 0; i < 120; ++i)
+                loaded.feeds.sample();
+            loaded.feeds.frame();
             loaded.feeds.start();
             for (int page = 0; page < 3; ++page)
                 measureRates(loaded, page, options.seconds, &rates[scene.name][size_t(page)]);
@@ -762,26 +784,31 @@ void runRates(const Options &options)
         }
     }
     print(QString());
-    print(QStringLiteral("Per page shown, fed at 500 ms / 1500 ms: medians of %1 rounds of %2 s")
+    print(QStringLiteral("Per page shown, fed at 500 ms / 1500 ms, series full, pages shown in this order from "
+                         "start-up: medians of %1 rounds of %2 s")
               .arg(options.rounds)
               .arg(options.seconds));
-    print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
               .arg(QStringLiteral("page"), -14)
               .arg(QStringLiteral("scene"), -7)
               .arg(QStringLiteral("frames/s"), 9)
               .arg(QStringLiteral("CPU %"), 7)
               .arg(QStringLiteral("max frames/1.5 s FFT period"), 28)
-              .arg(QStringLiteral("max frames/1 s pie period"), 26));
+              .arg(QStringLiteral("max frames/1 s pie period"), 26)
+              .arg(QStringLiteral("image redraws/min: accel pie FFT"), 33));
     for (int page = 0; page < 3; ++page) {
         for (const Scene &scene : scenes) {
             const RateFigures &f = rates[scene.name][size_t(page)];
-            print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+            print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                       .arg(QString::fromLatin1(pageNames[page]), -14)
                       .arg(scene.name, -7)
                       .arg(median(f.framesPerSecond), 9, 'f', 2)
                       .arg(median(f.cpuPercent), 7, 'f', 2)
                       .arg(maximum(f.maxPerFftPeriod), 28, 'f', 0)
-                      .arg(maximum(f.maxPerPiePeriod), 26, 'f', 0));
+                      .arg(maximum(f.maxPerPiePeriod), 26, 'f', 0)
+                      .arg(median(f.redrawsPerMinute[0]), 19, 'f', 1)
+                      .arg(median(f.redrawsPerMinute[1]), 6, 'f', 1)
+                      .arg(median(f.redrawsPerMinute[2]), 6, 'f', 1));
         }
         if (scenes.size() == 2) {
             const RateFigures &b = rates[scenes[0].name][size_t(page)];
@@ -874,14 +901,17 @@ void runCosts(const Options &options)
     print(QString());
     print(QStringLiteral("Cost of one update and the renders it causes: medians of %1 (%2)")
               .arg(options.repeats)
-              .arg(instructions ? QStringLiteral("GUI thread instructions under callgrind, millions")
+              .arg(instructions ? (allThreads ? QStringLiteral("all threads' instructions under callgrind, millions")
+                                              : QStringLiteral("GUI thread instructions under callgrind, millions"))
                                 : QStringLiteral("CPU time of the whole process, ms")));
     if (instructions)
         print(QStringLiteral("%1; the GUI thread's burst per update, ms").arg(QLatin1String(cortexA7Assumptions)));
     print(QStringLiteral("%1 %2 %3 %4 %5")
               .arg(QStringLiteral("update"), -38)
               .arg(QStringLiteral("scene"), -7)
-              .arg(instructions ? QStringLiteral("GUI Minstr") : QStringLiteral("CPU ms"), 11)
+              .arg(instructions ? (allThreads ? QStringLiteral("all Minstr") : QStringLiteral("GUI Minstr"))
+                                : QStringLiteral("CPU ms"),
+                   11)
               .arg(QStringLiteral("frames"), 7)
               .arg(instructions ? QStringLiteral("Cortex-A7 ms") : QString(), 16));
     for (size_t k = 0; k < std::size(updateKinds); ++k) {
@@ -940,8 +970,9 @@ void runIdle(const Options &options)
     }
     const std::map<QString, double> dumps = readCallgrindDumps(options.callgrindOut);
     print(QString());
-    print(QStringLiteral("GUI thread on each page, fed at 500 ms / 1500 ms for %1 s of the board's time (callgrind, "
-                         "medians of %2)")
+    print(QStringLiteral("%1 on each page, series full, fed at 500 ms / 1500 ms for %2 s of the board's time "
+                         "(callgrind, medians of %3)")
+              .arg(allThreads ? QStringLiteral("All threads") : QStringLiteral("GUI thread"))
               .arg(options.idleSeconds)
               .arg(rounds));
     print(QLatin1String(cortexA7Assumptions));
@@ -969,6 +1000,77 @@ void runIdle(const Options &options)
                       .arg(QStringLiteral("ratio"), -7)
                       .arg(ratio(perSecond[1], perSecond[0]), 9));
     }
+}
+
+// The accelerometer page's tick in the steady state (every series full, 100
+// points held): `ticks` samples with the page shown, each followed by the
+// event loop until its render has ended, counted under callgrind in one
+// dump per scene and round; with the charts' image redraws per tick.
+void runTicks(const Options &options)
+{
+    const std::vector<Scene> &scenes = options.scenes;
+    const int ticks = 20;
+    const int waitMs = 1500;
+    const int rounds = std::max(1, options.rounds);
+    std::vector<std::unique_ptr<LoadedScene>> loaded = loadFullScenes(scenes);
+    std::map<QString, std::vector<QString>> labels;
+    std::map<QString, std::vector<double>> frames, redraws[3];
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t si = 0; si < scenes.size(); ++si) {
+            LoadedScene &s = *loaded[si];
+            showScene(s);
+            s.showPage(0, 0);
+            s.quiesce(waitMs, 10 * waitMs);
+            int redraws0[3];
+            for (int chart = 0; chart < 3; ++chart)
+                redraws0[chart] = ChartRenders::of(s.host.page(chart));
+            const int frames0 = s.swapped.load();
+            const QString label = QStringLiteral("ticks/%1/%2").arg(scenes[si].name).arg(round);
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_START_INSTRUMENTATION;
+            for (int i = 0; i < ticks; ++i) {
+                s.feeds.sample();
+                spin(waitMs);
+                spinUntil([&s] { return s.renderStarted.load() <= s.renderEnded.load(); }, 5000);
+            }
+            CALLGRIND_STOP_INSTRUMENTATION;
+            CALLGRIND_DUMP_STATS_AT(qPrintable(label));
+            labels[scenes[si].name].push_back(label);
+            frames[scenes[si].name].push_back(double(s.swapped.load() - frames0) / ticks);
+            for (int chart = 0; chart < 3; ++chart)
+                redraws[chart][scenes[si].name].push_back(double(ChartRenders::of(s.host.page(chart)) - redraws0[chart])
+                                                          / ticks);
+            s.window->setVisible(false);
+        }
+    }
+    const std::map<QString, double> dumps = readCallgrindDumps(options.callgrindOut);
+    print(QString());
+    print(QStringLiteral("The accelerometer page's tick, series full (100 points held): %1 ticks, %2 instructions "
+                         "under callgrind, medians of %3")
+              .arg(ticks)
+              .arg(allThreads ? QStringLiteral("all threads'") : QStringLiteral("the GUI thread's"))
+              .arg(rounds));
+    print(QStringLiteral("%1 %2 %3 %4 %5")
+              .arg(QStringLiteral("scene"), -7)
+              .arg(QStringLiteral("Minstr/tick"), 12)
+              .arg(QStringLiteral("frames/tick"), 12)
+              .arg(QStringLiteral("image redraws/tick: accel pie FFT"), 34)
+              .arg(QStringLiteral("Cortex-A7 ms"), 16));
+    double perTick[2] = {std::nan(""), std::nan("")};
+    for (size_t si = 0; si < scenes.size(); ++si) {
+        const QString &name = scenes[si].name;
+        perTick[si] = medianOfDumps(dumps, labels[name]) / ticks;
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                  .arg(name, -7)
+                  .arg(perTick[si] / 1e6, 12, 'f', 2)
+                  .arg(median(frames[name]), 12, 'f', 2)
+                  .arg(median(redraws[0][name]), 22, 'f', 2)
+                  .arg(median(redraws[1][name]), 5, 'f', 2)
+                  .arg(median(redraws[2][name]), 5, 'f', 2)
+                  .arg(cortexA7Range(perTick[si], 1, ""), 16));
+    }
+    if (scenes.size() == 2)
+        print(QStringLiteral("%1 %2").arg(QStringLiteral("ratio"), -7).arg(ratio(perTick[1], perTick[0]), 12));
 }
 
 // How long the accelerometer backend holds the GUI thread, alone and while
@@ -1020,12 +1122,72 @@ void runStall(const Options &options)
 
 } // namespace
 
+namespace {
+
+// --- Start-up to the first frame ---------------------------------------------
+
+qint64 realtimeNs()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// `bench_scene --first-frame URL` (the first arguments): loads URL as
+// start-up loads the scene (qrc:/main.qml with the stand-in backends
+// published, anything else on its own), prints how long each phase took
+// from BENCH_T0_NS (the wall clock in ns, taken just before the process was
+// started) and exits after the first frame: the process up to main, the
+// QApplication, the engine's load (compiling and creating the scene), the
+// first frame (the scene graph's start and the first render, the charts'
+// first images among it).
+int firstFrame(int argc, char **argv)
+{
+    const qint64 t0 = qEnvironmentVariable("BENCH_T0_NS").toLongLong();
+    const qint64 tMain = realtimeNs();
+    QApplication app(argc, argv);
+    const qint64 tApp = realtimeNs();
+    const QUrl url(QString::fromLocal8Bit(argv[2]));
+    SceneHost host;
+    std::atomic<qint64> tFrame{0};
+    QObject::connect(&host.engine, &QQmlApplicationEngine::objectCreated, &app, [&tFrame](QObject *object) {
+        auto *window = qobject_cast<QQuickWindow *>(object);
+        if (!window)
+            qFatal("bench_scene: the root object is no window");
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&tFrame] {
+                qint64 none = 0;
+                tFrame.compare_exchange_strong(none, realtimeNs());
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+    });
+    host.engine.load(url);
+    if (host.engine.rootObjects().size() != 1)
+        qFatal("bench_scene: %s did not load", argv[2]);
+    const qint64 tLoaded = realtimeNs();
+    app.exec();
+    auto ms = [](qint64 from, qint64 to) { return QString::number((to - from) / 1e6, 'f', 1); };
+    print(QStringLiteral("first-frame: process %1 application %2 load %3 frame %4 total %5 chart-images %6 "
+                         "chart-image-ms %7")
+              .arg(t0 ? ms(t0, tMain) : QStringLiteral("nan"), ms(tMain, tApp), ms(tApp, tLoaded),
+                   ms(tLoaded, tFrame.load()), t0 ? ms(t0, tFrame.load()) : QStringLiteral("nan"))
+              .arg(ChartRenders::total())
+              .arg(ChartRenders::nanoseconds() / 1e6, 0, 'f', 1));
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // As start-up does (Qt 6 always scales).
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
 #endif
+    if (argc == 3 && qstrcmp(argv[1], "--first-frame") == 0)
+        return firstFrame(argc, argv);
     QApplication app(argc, argv);
     clock_.start();
     const Options options = parseOptions(app);
@@ -1037,6 +1199,8 @@ int main(int argc, char **argv)
         runCosts(options);
     if (options.parts.contains(QStringLiteral("idle")) && options.underValgrind && !options.callgrindOut.isEmpty())
         runIdle(options);
+    if (options.parts.contains(QStringLiteral("ticks")) && options.underValgrind && !options.callgrindOut.isEmpty())
+        runTicks(options);
     if (options.parts.contains(QStringLiteral("stall")) && !options.underValgrind)
         runStall(options);
     return 0;

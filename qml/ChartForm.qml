@@ -43,6 +43,8 @@ ChartView {
     property int maxNumberOfPoints: 100
 
     onPlotAreaChanged: ChartSupport.keepFixedLines(chartView)
+    // Nothing on the chart reacts to a pointer hovering over it.
+    Component.onCompleted: ChartSupport.ignoreHover(chartView)
 
     ValueAxis {
         id: xAxis

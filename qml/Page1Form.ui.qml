@@ -2,6 +2,7 @@
 import QtQuick 2.7
 import QtQuick.Controls 2.2
 import QtCharts 2.0
+import IioDashboard 1.0
 
 // Pie of the absolute X, Y and Z accelerations. The slices change on one
 // sample in drawPointRate; the samples between are counted and dropped.
@@ -60,6 +61,8 @@ ChartView {
     }
 
     Component.onCompleted: {
+        // Nothing on the chart reacts to a pointer hovering over it.
+        ChartSupport.ignoreHover(pieChart)
         if (!pieSeries.visible) {
             pieSeries.visible = true
             pieSeries.visible = Qt.binding(function () {

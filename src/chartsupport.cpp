@@ -82,6 +82,14 @@ bool ChartSupport::setRange(QObject *axis, double min, double max) const
     return true;
 }
 
+bool ChartSupport::ignoreHover(QQuickItem *chartView) const
+{
+    if (!chartView)
+        return false;
+    chartView->setAcceptHoverEvents(false);
+    return true;
+}
+
 int ChartSupport::keepFixedLines(QQuickItem *chartView) const
 {
     // A chart view draws a graphics scene of its own, its child.

@@ -50,6 +50,13 @@ public:
     // change. False, with a warning, if `axis` is none.
     Q_INVOKABLE bool setRange(QObject *axis, double min, double max) const;
 
+    // Makes `chartView` (a chart view) take no hover events. It takes them
+    // by default and hands each to its graphics scene, which looks up the
+    // items under the pointer, every line's outline among them, again
+    // after every frame while a pointer rests over the window; nothing in
+    // the scene reacts to hovering. False if `chartView` is none.
+    Q_INVOKABLE bool ignoreHover(QQuickItem *chartView) const;
+
     // Marks the straight lines of `chartView`'s scene to be kept as device
     // pixmaps. Lines Qt Charts creates later (an axis that gains ticks) are
     // marked by the next call, so the pages call this after each change.

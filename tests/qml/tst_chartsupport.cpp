@@ -35,6 +35,8 @@ private slots:
     void appendPoint();
     void setRange();
     void keepFixedLines();
+    void chartsTakeNoHover_data();
+    void chartsTakeNoHover();
 };
 
 void TestChartSupport::appendPoints_data()
@@ -168,6 +170,34 @@ void TestChartSupport::keepFixedLines()
     }
     QCOMPARE(support.keepFixedLines(chart), lines);
     QCOMPARE(support.keepFixedLines(nullptr), 0);
+}
+
+void TestChartSupport::chartsTakeNoHover_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("rolling chart") << "qrc:/ChartForm.qml";
+    QTest::newRow("pie") << "qrc:/Page1Form.ui.qml";
+    QTest::newRow("spectrum") << "qrc:/FftForm.qml";
+}
+
+// A chart view takes hover events by default and has its scene look up the
+// items under the pointer for each; the pages' charts take none.
+void TestChartSupport::chartsTakeNoHover()
+{
+    QFETCH(QString, file);
+    QQuickView view;
+    view.setSource(QUrl(file));
+    const QList<QQmlError> errors = view.errors();
+    QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().toString()));
+    QQuickItem *chart = view.rootObject();
+    QVERIFY(chart);
+    QCOMPARE(chart->acceptHoverEvents(), false);
+    QQuickItem plain;
+    plain.setAcceptHoverEvents(true);
+    ChartSupport support;
+    QVERIFY(support.ignoreHover(&plain));
+    QCOMPARE(plain.acceptHoverEvents(), false);
+    QVERIFY(!support.ignoreHover(nullptr));
 }
 
 QTEST_MAIN(TestChartSupport)

@@ -9,8 +9,9 @@
 // executable that includes this header (once, in one source file, and built
 // with ENABLE_EXPORTS) defines QGraphicsScene::render itself: Qt Charts'
 // call binds to it, it counts the call against the scene and goes on to
-// Qt's own.
+// Qt's own, timing it.
 
+#include <QElapsedTimer>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QMutex>
@@ -35,6 +36,23 @@ inline std::map<const QGraphicsScene *, int> &counts()
 {
     static std::map<const QGraphicsScene *, int> c;
     return c;
+}
+
+// The wall time spent in all redraws so far, in nanoseconds.
+inline qint64 &nanoseconds()
+{
+    static qint64 ns = 0;
+    return ns;
+}
+
+// The redraws of every chart so far.
+inline int total()
+{
+    QMutexLocker locker(&mutex());
+    int sum = 0;
+    for (const auto &entry : counts())
+        sum += entry.second;
+    return sum;
 }
 
 // The graphics scene a chart view (a ChartView item) draws.
@@ -63,11 +81,12 @@ void QGraphicsScene::render(QPainter *painter, const QRectF &target, const QRect
         std::fputs("chartrenders: Qt's QGraphicsScene::render not found\n", stderr);
         std::abort();
     }
-    {
-        QMutexLocker locker(&ChartRenders::mutex());
-        ++ChartRenders::counts()[this];
-    }
+    QElapsedTimer timer;
+    timer.start();
     real(this, painter, target, source, mode);
+    QMutexLocker locker(&ChartRenders::mutex());
+    ++ChartRenders::counts()[this];
+    ChartRenders::nanoseconds() += timer.nsecsElapsed();
 }
 
 #endif
