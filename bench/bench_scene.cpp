@@ -38,6 +38,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QProcess>
 #include <QTimer>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -138,6 +139,13 @@ namespace {
 const double pi = 3.14159265358979323846;
 
 QElapsedTimer clock_;
+
+qint64 realtimeNs()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 qint64 cpuMicroseconds()
 {
@@ -707,10 +715,10 @@ Options parseOptions(const QCoreApplication &app)
                                             QStringLiteral("Also measure the scene in DIR/main.qml, side by side."),
                                             QStringLiteral("dir"));
     const QCommandLineOption partsOption(QStringLiteral("parts"),
-                                         QStringLiteral("Comma-separated: rates, costs, idle, ticks, stall "
-                                                        "(default rates,costs,stall; idle and ticks count under "
-                                                        "callgrind only)."),
-                                         QStringLiteral("list"), QStringLiteral("rates,costs,stall"));
+                                         QStringLiteral("Comma-separated: rates, costs, idle, ticks, startup, "
+                                                        "stall (default rates,costs,startup,stall; idle and ticks "
+                                                        "count under callgrind only)."),
+                                         QStringLiteral("list"), QStringLiteral("rates,costs,startup,stall"));
     const QCommandLineOption queryOption(QStringLiteral("query-ms"),
                                          QStringLiteral("Simulated time of one sensor query (default 8)."),
                                          QStringLiteral("ms"), QStringLiteral("8"));
@@ -777,6 +785,10 @@ void runRates(const Options &options)
             for (int i = 0; i < 120; ++i)
                 loaded.feeds.sample();
             loaded.feeds.frame();
+            // On the software scene graph the window renders a few dozen
+            // frames in its first seconds, fed or not; the application
+            // shows none of them once it runs.
+            loaded.quiesce(1000, 30000);
             loaded.feeds.start();
             for (int page = 0; page < 3; ++page)
                 measureRates(loaded, page, options.seconds, &rates[scene.name][size_t(page)]);
@@ -1073,6 +1085,73 @@ void runTicks(const Options &options)
         print(QStringLiteral("%1 %2").arg(QStringLiteral("ratio"), -7).arg(ratio(perTick[1], perTick[0]), 12));
 }
 
+// Start-up to the first frame of the scene against a one-series chart view
+// app (bench/oneseries.qml): each run is a fresh process of this executable
+// (--first-frame), the two taking turns, `runs` times each; the medians of
+// every phase, and where the difference goes.
+void runStartup(const Options &options)
+{
+    const int runs = std::max(5, options.repeats);
+    struct Target
+    {
+        QString name;
+        QString url;
+        std::map<QString, std::vector<double>> phases;
+    };
+    std::vector<Target> targets
+        = {{QStringLiteral("one series"), QUrl::fromLocalFile(QStringLiteral(ONESERIES_QML)).toString(), {}}};
+    for (const Scene &scene : options.scenes)
+        targets.push_back({scene.name, scene.url.toString(), {}});
+    const QStringList phaseNames
+        = {"process", "application", "load", "frame", "total", "chart-images", "chart-image-ms"};
+    for (int run = 0; run < runs; ++run) {
+        for (Target &target : targets) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("BENCH_T0_NS"), QString::number(realtimeNs()));
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-frame"), target.url});
+            if (!child.waitForFinished(120000) || child.exitCode() != 0)
+                qFatal("bench_scene: the start-up run of %s failed: %s", qPrintable(target.url),
+                       child.readAllStandardError().constData());
+            const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+            const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (int i = 1; i + 1 < words.size(); i += 2)
+                target.phases[words[i]].push_back(words[i + 1].toDouble());
+        }
+    }
+    print(QString());
+    print(QStringLiteral("Start-up to the first frame, a fresh process each (medians of %1 runs, ms): the process "
+                         "up to main, the QApplication, the engine's load (compile and create), the first frame "
+                         "(the scene graph's start and first render); the charts' image redraws until then and "
+                         "their time")
+              .arg(runs));
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+              .arg(QStringLiteral("app"), -11)
+              .arg(QStringLiteral("process"), 8)
+              .arg(QStringLiteral("app"), 6)
+              .arg(QStringLiteral("load"), 7)
+              .arg(QStringLiteral("frame"), 7)
+              .arg(QStringLiteral("total"), 7)
+              .arg(QStringLiteral("ratio"), 6)
+              .arg(QStringLiteral("images"), 7)
+              .arg(QStringLiteral("image ms"), 9));
+    const double reference = median(targets.front().phases[QStringLiteral("total")]);
+    for (Target &target : targets) {
+        auto m = [&target](const char *phase) { return median(target.phases[QLatin1String(phase)]); };
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                  .arg(target.name, -11)
+                  .arg(m("process"), 8, 'f', 1)
+                  .arg(m("application"), 6, 'f', 1)
+                  .arg(m("load"), 7, 'f', 1)
+                  .arg(m("frame"), 7, 'f', 1)
+                  .arg(m("total"), 7, 'f', 1)
+                  .arg(ratio(m("total"), reference), 6)
+                  .arg(m("chart-images"), 7, 'f', 0)
+                  .arg(m("chart-image-ms"), 9, 'f', 1));
+    }
+}
+
 // How long the accelerometer backend holds the GUI thread, alone and while
 // the view moves.
 void runStall(const Options &options)
@@ -1125,13 +1204,6 @@ void runStall(const Options &options)
 namespace {
 
 // --- Start-up to the first frame ---------------------------------------------
-
-qint64 realtimeNs()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 // `bench_scene --first-frame URL` (the first arguments): loads URL as
 // start-up loads the scene (qrc:/main.qml with the stand-in backends
@@ -1201,6 +1273,8 @@ int main(int argc, char **argv)
         runIdle(options);
     if (options.parts.contains(QStringLiteral("ticks")) && options.underValgrind && !options.callgrindOut.isEmpty())
         runTicks(options);
+    if (options.parts.contains(QStringLiteral("startup")) && !options.underValgrind)
+        runStartup(options);
     if (options.parts.contains(QStringLiteral("stall")) && !options.underValgrind)
         runStall(options);
     return 0;
