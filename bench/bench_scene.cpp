@@ -2,16 +2,23 @@
 // The application's scene (qrc:/main.qml and its pages, compiled in from the
 // real qml.qrc) fed at the application's rates by stand-in backends with the
 // backends' own signals: one sample every 500 ms, one frame of 1 + 127
-// signals every 1500 ms. It reports, per page shown:
+// signals every 1500 ms, always with every series full (100 points held), as
+// the application runs after its first 50 s. It reports, per page shown:
 //   - frames rendered per second (QQuickWindow::frameSwapped) and the most
 //     frames rendered within one FFT period (1.5 s) and one pie period (1 s);
 //   - CPU time of the whole process per second of wall time (getrusage);
+//   - each chart's image redraws per minute, shown or not (Qt Charts' calls
+//     of QGraphicsScene::render, counted by tests/scene/chartrenders.h);
 // and, per kind of update, the cost of one update including the render it
-// causes: instructions under callgrind when run there (every thread, and the
-// GUI thread alone), CPU time otherwise; under callgrind also the GUI thread's
-// instructions per second on each page over ten seconds of the board's time
-// (--parts idle), with an estimate of the board's core (a Cortex-A7) for each
-// count. With --baseline DIR it also loads the
+// causes: instructions under callgrind when run there, CPU time otherwise;
+// under callgrind also the instructions per second on each page over the
+// board's seconds (--parts idle) and per tick of the accelerometer page
+// (--parts ticks), with an estimate of the board's core (a Cortex-A7) for
+// each count. The counts are the GUI thread's (callgrind's
+// --separate-threads=yes) or, with --all-threads (--separate-threads=no),
+// every thread's. --parts startup times start-up to the first frame against
+// a one-series chart view app (oneseries.qml), a fresh process each run
+// (--first-frame URL). With --baseline DIR it also loads the
 // scene from DIR/main.qml and measures both side by side, round by round, so
 // that the ratios come from one run on one machine state.
 //
