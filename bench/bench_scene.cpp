@@ -484,9 +484,13 @@ std::map<QString, double> readCallgrindDumps(const QString &outFile)
     const QFileInfo info(outFile);
     QStringList files
         = info.dir().entryList({info.fileName() + QLatin1String(allThreads ? ".*" : ".*-01")}, QDir::Files);
-    if (allThreads)
-        files.erase(std::remove_if(files.begin(), files.end(), [](const QString &f) { return f.contains('-'); }),
+    // All threads' dumps are "<out>.<n>"; the GUI thread's "<out>.<n>-01".
+    if (allThreads) {
+        const int prefix = int(info.fileName().size()) + 1;
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [prefix](const QString &f) { return f.mid(prefix).contains('-'); }),
                     files.end());
+    }
     for (const QString &name : files) {
         QFile file(info.dir().filePath(name));
         if (!file.open(QIODevice::ReadOnly))
