@@ -2,16 +2,23 @@
 // The application's scene (qrc:/main.qml and its pages, compiled in from the
 // real qml.qrc) fed at the application's rates by stand-in backends with the
 // backends' own signals: one sample every 500 ms, one frame of 1 + 127
-// signals every 1500 ms. It reports, per page shown:
+// signals every 1500 ms, always with every series full (100 points held), as
+// the application runs after its first 50 s. It reports, per page shown:
 //   - frames rendered per second (QQuickWindow::frameSwapped) and the most
 //     frames rendered within one FFT period (1.5 s) and one pie period (1 s);
 //   - CPU time of the whole process per second of wall time (getrusage);
+//   - each chart's image redraws per minute, shown or not (Qt Charts' calls
+//     of QGraphicsScene::render, counted by tests/scene/chartrenders.h);
 // and, per kind of update, the cost of one update including the render it
-// causes: instructions under callgrind when run there (every thread, and the
-// GUI thread alone), CPU time otherwise; under callgrind also the GUI thread's
-// instructions per second on each page over ten seconds of the board's time
-// (--parts idle), with an estimate of the board's core (a Cortex-A7) for each
-// count. With --baseline DIR it also loads the
+// causes: instructions under callgrind when run there, CPU time otherwise;
+// under callgrind also the instructions per second on each page over the
+// board's seconds (--parts idle) and per tick of the accelerometer page
+// (--parts ticks), with an estimate of the board's core (a Cortex-A7) for
+// each count. The counts are the GUI thread's (callgrind's
+// --separate-threads=yes) or, with --all-threads (--separate-threads=no),
+// every thread's. --parts startup times start-up to the first frame against
+// a one-series chart view app (oneseries.qml), a fresh process each run
+// (--first-frame URL). With --baseline DIR it also loads the
 // scene from DIR/main.qml and measures both side by side, round by round, so
 // that the ratios come from one run on one machine state.
 //
@@ -21,6 +28,7 @@
 // 0 stands for one query, as in sysfs; a read further on returns the rest of
 // the text without asking the driver).
 
+#include "chartrenders.h"
 #include "lsm6ds3accelerometer.h"
 #include "scenehost.h"
 
@@ -37,6 +45,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QProcess>
 #include <QTimer>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -51,6 +60,7 @@
 #endif
 
 #include <dlfcn.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +146,13 @@ namespace {
 const double pi = 3.14159265358979323846;
 
 QElapsedTimer clock_;
+
+qint64 realtimeNs()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 qint64 cpuMicroseconds()
 {
@@ -337,6 +354,9 @@ const char *const pageNames[] = {"accelerometer", "pie chart", "FFT"};
 struct RateFigures
 {
     std::vector<double> framesPerSecond, cpuPercent, maxPerFftPeriod, maxPerPiePeriod;
+    // Image redraws per minute of each chart (the accelerometer, pie and
+    // spectrum pages' charts), shown or not.
+    std::vector<double> redrawsPerMinute[3];
 };
 
 // The most frames rendered between two consecutive events of `events` (both
@@ -357,6 +377,9 @@ double maxFramesPerPeriod(const std::vector<qint64> &frames, const std::vector<q
 void measureRates(LoadedScene &scene, int page, int seconds, RateFigures *figures)
 {
     scene.showPage(page, 1500);
+    int redraws0[3];
+    for (int chart = 0; chart < 3; ++chart)
+        redraws0[chart] = ChartRenders::of(scene.host.page(chart));
     const int frames0 = scene.swapped.load();
     const qint64 cpu0 = cpuMicroseconds();
     const qint64 wall0 = clock_.nsecsElapsed();
@@ -365,6 +388,9 @@ void measureRates(LoadedScene &scene, int page, int seconds, RateFigures *figure
     const qint64 cpu1 = cpuMicroseconds();
     const int frames1 = scene.swapped.load();
     const double wallSeconds = (wall1 - wall0) / 1e9;
+    for (int chart = 0; chart < 3; ++chart)
+        figures->redrawsPerMinute[chart].push_back((ChartRenders::of(scene.host.page(chart)) - redraws0[chart]) * 60.0
+                                                   / wallSeconds);
     figures->framesPerSecond.push_back((frames1 - frames0) / wallSeconds);
     figures->cpuPercent.push_back(100.0 * (cpu1 - cpu0) / 1e6 / wallSeconds);
 
@@ -444,11 +470,27 @@ void measureUpdate(LoadedScene &scene, const UpdateKind &kind, int waitMs, const
 // written at exit, so that the render thread's share is not in these figures
 // (on Mesa's software OpenGL it is mostly rasterizing, which a GPU does on
 // the board).
+//
+// Run with --separate-threads=no instead (--all-threads here), every dump
+// holds the counts of all threads since the last one ("<out>.<n>"): the
+// render thread's and, on Qt 6, the pool threads' that fill large areas of
+// the software scene graph's image. On the board's single core they all
+// count.
+bool allThreads = false;
+
 std::map<QString, double> readCallgrindDumps(const QString &outFile)
 {
     std::map<QString, double> result;
     const QFileInfo info(outFile);
-    const QStringList files = info.dir().entryList({info.fileName() + QStringLiteral(".*-01")}, QDir::Files);
+    QStringList files
+        = info.dir().entryList({info.fileName() + QLatin1String(allThreads ? ".*" : ".*-01")}, QDir::Files);
+    // All threads' dumps are "<out>.<n>"; the GUI thread's "<out>.<n>-01".
+    if (allThreads) {
+        const int prefix = int(info.fileName().size()) + 1;
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [prefix](const QString &f) { return f.mid(prefix).contains('-'); }),
+                    files.end());
+    }
     for (const QString &name : files) {
         QFile file(info.dir().filePath(name));
         if (!file.open(QIODevice::ReadOnly))
@@ -684,9 +726,10 @@ Options parseOptions(const QCoreApplication &app)
                                             QStringLiteral("Also measure the scene in DIR/main.qml, side by side."),
                                             QStringLiteral("dir"));
     const QCommandLineOption partsOption(QStringLiteral("parts"),
-                                         QStringLiteral("Comma-separated: rates, costs, idle, stall (default "
-                                                        "rates,costs,stall; idle counts under callgrind only)."),
-                                         QStringLiteral("list"), QStringLiteral("rates,costs,stall"));
+                                         QStringLiteral("Comma-separated: rates, costs, idle, ticks, startup, "
+                                                        "stall (default rates,costs,startup,stall; idle and ticks "
+                                                        "count under callgrind only)."),
+                                         QStringLiteral("list"), QStringLiteral("rates,costs,startup,stall"));
     const QCommandLineOption queryOption(QStringLiteral("query-ms"),
                                          QStringLiteral("Simulated time of one sensor query (default 8)."),
                                          QStringLiteral("ms"), QStringLiteral("8"));
@@ -698,8 +741,11 @@ Options parseOptions(const QCoreApplication &app)
                                                 QStringLiteral("callgrind's --callgrind-out-file, to read the "
                                                                "dumps back."),
                                                 QStringLiteral("file"));
+    const QCommandLineOption allThreadsOption(
+        QStringLiteral("all-threads"),
+        QStringLiteral("Under callgrind with --separate-threads=no: the counts are every thread's."));
     parser.addOptions({secondsOption, roundsOption, repeatsOption, baselineOption, partsOption, queryOption, idleOption,
-                       callgrindOutOption});
+                       callgrindOutOption, allThreadsOption});
     parser.process(app);
     Options options;
     options.seconds = parser.value(secondsOption).toInt();
@@ -709,6 +755,7 @@ Options parseOptions(const QCoreApplication &app)
     options.idleSeconds = parser.value(idleOption).toInt();
     options.parts = parser.value(partsOption).split(QLatin1Char(','));
     options.callgrindOut = parser.value(callgrindOutOption);
+    allThreads = parser.isSet(allThreadsOption);
     options.underValgrind = RUNNING_ON_VALGRIND;
     if (parser.isSet(baselineOption)) {
         const QString dir = QDir(parser.value(baselineOption)).absolutePath();
@@ -743,6 +790,16 @@ void runRates(const Options &options)
     for (int round = 0; round < options.rounds; ++round) {
         for (const Scene &scene : scenes) {
             LoadedScene loaded(scene);
+            // The steady state: every series full (100 points held), as
+            // after the first 50 s; the window still on the page it starts
+            // on, the others never shown yet.
+            for (int i = 0; i < 120; ++i)
+                loaded.feeds.sample();
+            loaded.feeds.frame();
+            // On the software scene graph the window renders a few dozen
+            // frames in its first seconds, fed or not; the application
+            // shows none of them once it runs.
+            loaded.quiesce(1000, 30000);
             loaded.feeds.start();
             for (int page = 0; page < 3; ++page)
                 measureRates(loaded, page, options.seconds, &rates[scene.name][size_t(page)]);
@@ -750,26 +807,31 @@ void runRates(const Options &options)
         }
     }
     print(QString());
-    print(QStringLiteral("Per page shown, fed at 500 ms / 1500 ms: medians of %1 rounds of %2 s")
+    print(QStringLiteral("Per page shown, fed at 500 ms / 1500 ms, series full, pages shown in this order from "
+                         "start-up: medians of %1 rounds of %2 s")
               .arg(options.rounds)
               .arg(options.seconds));
-    print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
               .arg(QStringLiteral("page"), -14)
               .arg(QStringLiteral("scene"), -7)
               .arg(QStringLiteral("frames/s"), 9)
               .arg(QStringLiteral("CPU %"), 7)
               .arg(QStringLiteral("max frames/1.5 s FFT period"), 28)
-              .arg(QStringLiteral("max frames/1 s pie period"), 26));
+              .arg(QStringLiteral("max frames/1 s pie period"), 26)
+              .arg(QStringLiteral("image redraws/min: accel pie FFT"), 33));
     for (int page = 0; page < 3; ++page) {
         for (const Scene &scene : scenes) {
             const RateFigures &f = rates[scene.name][size_t(page)];
-            print(QStringLiteral("%1 %2 %3 %4 %5 %6")
+            print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                       .arg(QString::fromLatin1(pageNames[page]), -14)
                       .arg(scene.name, -7)
                       .arg(median(f.framesPerSecond), 9, 'f', 2)
                       .arg(median(f.cpuPercent), 7, 'f', 2)
                       .arg(maximum(f.maxPerFftPeriod), 28, 'f', 0)
-                      .arg(maximum(f.maxPerPiePeriod), 26, 'f', 0));
+                      .arg(maximum(f.maxPerPiePeriod), 26, 'f', 0)
+                      .arg(median(f.redrawsPerMinute[0]), 19, 'f', 1)
+                      .arg(median(f.redrawsPerMinute[1]), 6, 'f', 1)
+                      .arg(median(f.redrawsPerMinute[2]), 6, 'f', 1));
         }
         if (scenes.size() == 2) {
             const RateFigures &b = rates[scenes[0].name][size_t(page)];
@@ -862,14 +924,17 @@ void runCosts(const Options &options)
     print(QString());
     print(QStringLiteral("Cost of one update and the renders it causes: medians of %1 (%2)")
               .arg(options.repeats)
-              .arg(instructions ? QStringLiteral("GUI thread instructions under callgrind, millions")
+              .arg(instructions ? (allThreads ? QStringLiteral("all threads' instructions under callgrind, millions")
+                                              : QStringLiteral("GUI thread instructions under callgrind, millions"))
                                 : QStringLiteral("CPU time of the whole process, ms")));
     if (instructions)
         print(QStringLiteral("%1; the GUI thread's burst per update, ms").arg(QLatin1String(cortexA7Assumptions)));
     print(QStringLiteral("%1 %2 %3 %4 %5")
               .arg(QStringLiteral("update"), -38)
               .arg(QStringLiteral("scene"), -7)
-              .arg(instructions ? QStringLiteral("GUI Minstr") : QStringLiteral("CPU ms"), 11)
+              .arg(instructions ? (allThreads ? QStringLiteral("all Minstr") : QStringLiteral("GUI Minstr"))
+                                : QStringLiteral("CPU ms"),
+                   11)
               .arg(QStringLiteral("frames"), 7)
               .arg(instructions ? QStringLiteral("Cortex-A7 ms") : QString(), 16));
     for (size_t k = 0; k < std::size(updateKinds); ++k) {
@@ -928,8 +993,9 @@ void runIdle(const Options &options)
     }
     const std::map<QString, double> dumps = readCallgrindDumps(options.callgrindOut);
     print(QString());
-    print(QStringLiteral("GUI thread on each page, fed at 500 ms / 1500 ms for %1 s of the board's time (callgrind, "
-                         "medians of %2)")
+    print(QStringLiteral("%1 on each page, series full, fed at 500 ms / 1500 ms for %2 s of the board's time "
+                         "(callgrind, medians of %3)")
+              .arg(allThreads ? QStringLiteral("All threads") : QStringLiteral("GUI thread"))
               .arg(options.idleSeconds)
               .arg(rounds));
     print(QLatin1String(cortexA7Assumptions));
@@ -956,6 +1022,144 @@ void runIdle(const Options &options)
                       .arg(QString(), -14)
                       .arg(QStringLiteral("ratio"), -7)
                       .arg(ratio(perSecond[1], perSecond[0]), 9));
+    }
+}
+
+// The accelerometer page's tick in the steady state (every series full, 100
+// points held): `ticks` samples with the page shown, each followed by the
+// event loop until its render has ended, counted under callgrind in one
+// dump per scene and round; with the charts' image redraws per tick.
+void runTicks(const Options &options)
+{
+    const std::vector<Scene> &scenes = options.scenes;
+    const int ticks = 20;
+    const int waitMs = 1500;
+    const int rounds = std::max(1, options.rounds);
+    std::vector<std::unique_ptr<LoadedScene>> loaded = loadFullScenes(scenes);
+    std::map<QString, std::vector<QString>> labels;
+    std::map<QString, std::vector<double>> frames, redraws[3];
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t si = 0; si < scenes.size(); ++si) {
+            LoadedScene &s = *loaded[si];
+            showScene(s);
+            s.showPage(0, 0);
+            s.quiesce(waitMs, 10 * waitMs);
+            int redraws0[3];
+            for (int chart = 0; chart < 3; ++chart)
+                redraws0[chart] = ChartRenders::of(s.host.page(chart));
+            const int frames0 = s.swapped.load();
+            const QString label = QStringLiteral("ticks/%1/%2").arg(scenes[si].name).arg(round);
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_START_INSTRUMENTATION;
+            for (int i = 0; i < ticks; ++i) {
+                s.feeds.sample();
+                spin(waitMs);
+                spinUntil([&s] { return s.renderStarted.load() <= s.renderEnded.load(); }, 5000);
+            }
+            CALLGRIND_STOP_INSTRUMENTATION;
+            CALLGRIND_DUMP_STATS_AT(qPrintable(label));
+            labels[scenes[si].name].push_back(label);
+            frames[scenes[si].name].push_back(double(s.swapped.load() - frames0) / ticks);
+            for (int chart = 0; chart < 3; ++chart)
+                redraws[chart][scenes[si].name].push_back(double(ChartRenders::of(s.host.page(chart)) - redraws0[chart])
+                                                          / ticks);
+            s.window->setVisible(false);
+        }
+    }
+    const std::map<QString, double> dumps = readCallgrindDumps(options.callgrindOut);
+    print(QString());
+    print(QStringLiteral("The accelerometer page's tick, series full (100 points held): %1 ticks, %2 instructions "
+                         "under callgrind, medians of %3")
+              .arg(ticks)
+              .arg(allThreads ? QStringLiteral("all threads'") : QStringLiteral("the GUI thread's"))
+              .arg(rounds));
+    print(QStringLiteral("%1 %2 %3 %4 %5")
+              .arg(QStringLiteral("scene"), -7)
+              .arg(QStringLiteral("Minstr/tick"), 12)
+              .arg(QStringLiteral("frames/tick"), 12)
+              .arg(QStringLiteral("image redraws/tick: accel pie FFT"), 34)
+              .arg(QStringLiteral("Cortex-A7 ms"), 16));
+    double perTick[2] = {std::nan(""), std::nan("")};
+    for (size_t si = 0; si < scenes.size(); ++si) {
+        const QString &name = scenes[si].name;
+        perTick[si] = medianOfDumps(dumps, labels[name]) / ticks;
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                  .arg(name, -7)
+                  .arg(perTick[si] / 1e6, 12, 'f', 2)
+                  .arg(median(frames[name]), 12, 'f', 2)
+                  .arg(median(redraws[0][name]), 22, 'f', 2)
+                  .arg(median(redraws[1][name]), 5, 'f', 2)
+                  .arg(median(redraws[2][name]), 5, 'f', 2)
+                  .arg(cortexA7Range(perTick[si], 1, ""), 16));
+    }
+    if (scenes.size() == 2)
+        print(QStringLiteral("%1 %2").arg(QStringLiteral("ratio"), -7).arg(ratio(perTick[1], perTick[0]), 12));
+}
+
+// Start-up to the first frame of the scene against a one-series chart view
+// app (bench/oneseries.qml): each run is a fresh process of this executable
+// (--first-frame), the two taking turns, `runs` times each; the medians of
+// every phase, and where the difference goes.
+void runStartup(const Options &options)
+{
+    const int runs = std::max(5, options.repeats);
+    struct Target
+    {
+        QString name;
+        QString url;
+        std::map<QString, std::vector<double>> phases;
+    };
+    std::vector<Target> targets
+        = {{QStringLiteral("one series"), QUrl::fromLocalFile(QStringLiteral(ONESERIES_QML)).toString(), {}}};
+    for (const Scene &scene : options.scenes)
+        targets.push_back({scene.name, scene.url.toString(), {}});
+    const QStringList phaseNames
+        = {"process", "application", "load", "frame", "total", "chart-images", "chart-image-ms"};
+    for (int run = 0; run < runs; ++run) {
+        for (Target &target : targets) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("BENCH_T0_NS"), QString::number(realtimeNs()));
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-frame"), target.url});
+            if (!child.waitForFinished(120000) || child.exitCode() != 0)
+                qFatal("bench_scene: the start-up run of %s failed: %s", qPrintable(target.url),
+                       child.readAllStandardError().constData());
+            const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+            const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (int i = 1; i + 1 < words.size(); i += 2)
+                target.phases[words[i]].push_back(words[i + 1].toDouble());
+        }
+    }
+    print(QString());
+    print(QStringLiteral("Start-up to the first frame, a fresh process each (medians of %1 runs, ms): the process "
+                         "up to main, the QApplication, the engine's load (compile and create), the first frame "
+                         "(the scene graph's start and first render); the charts' image redraws until then and "
+                         "their time")
+              .arg(runs));
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+              .arg(QStringLiteral("app"), -11)
+              .arg(QStringLiteral("process"), 8)
+              .arg(QStringLiteral("app"), 6)
+              .arg(QStringLiteral("load"), 7)
+              .arg(QStringLiteral("frame"), 7)
+              .arg(QStringLiteral("total"), 7)
+              .arg(QStringLiteral("ratio"), 6)
+              .arg(QStringLiteral("images"), 7)
+              .arg(QStringLiteral("image ms"), 9));
+    const double reference = median(targets.front().phases[QStringLiteral("total")]);
+    for (Target &target : targets) {
+        auto m = [&target](const char *phase) { return median(target.phases[QLatin1String(phase)]); };
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                  .arg(target.name, -11)
+                  .arg(m("process"), 8, 'f', 1)
+                  .arg(m("application"), 6, 'f', 1)
+                  .arg(m("load"), 7, 'f', 1)
+                  .arg(m("frame"), 7, 'f', 1)
+                  .arg(m("total"), 7, 'f', 1)
+                  .arg(ratio(m("total"), reference), 6)
+                  .arg(m("chart-images"), 7, 'f', 0)
+                  .arg(m("chart-image-ms"), 9, 'f', 1));
     }
 }
 
@@ -1008,12 +1212,65 @@ void runStall(const Options &options)
 
 } // namespace
 
+namespace {
+
+// --- Start-up to the first frame ---------------------------------------------
+
+// `bench_scene --first-frame URL` (the first arguments): loads URL as
+// start-up loads the scene (qrc:/main.qml with the stand-in backends
+// published, anything else on its own), prints how long each phase took
+// from BENCH_T0_NS (the wall clock in ns, taken just before the process was
+// started) and exits after the first frame: the process up to main, the
+// QApplication, the engine's load (compiling and creating the scene), the
+// first frame (the scene graph's start and the first render, the charts'
+// first images among it).
+int firstFrame(int argc, char **argv)
+{
+    const qint64 t0 = qEnvironmentVariable("BENCH_T0_NS").toLongLong();
+    const qint64 tMain = realtimeNs();
+    QApplication app(argc, argv);
+    const qint64 tApp = realtimeNs();
+    const QUrl url(QString::fromLocal8Bit(argv[2]));
+    SceneHost host;
+    std::atomic<qint64> tFrame{0};
+    QObject::connect(&host.engine, &QQmlApplicationEngine::objectCreated, &app, [&tFrame](QObject *object) {
+        auto *window = qobject_cast<QQuickWindow *>(object);
+        if (!window)
+            qFatal("bench_scene: the root object is no window");
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&tFrame] {
+                qint64 none = 0;
+                tFrame.compare_exchange_strong(none, realtimeNs());
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+    });
+    host.engine.load(url);
+    if (host.engine.rootObjects().size() != 1)
+        qFatal("bench_scene: %s did not load", argv[2]);
+    const qint64 tLoaded = realtimeNs();
+    app.exec();
+    auto ms = [](qint64 from, qint64 to) { return QString::number((to - from) / 1e6, 'f', 1); };
+    print(QStringLiteral("first-frame: process %1 application %2 load %3 frame %4 total %5 chart-images %6 "
+                         "chart-image-ms %7")
+              .arg(t0 ? ms(t0, tMain) : QStringLiteral("nan"), ms(tMain, tApp), ms(tApp, tLoaded),
+                   ms(tLoaded, tFrame.load()), t0 ? ms(t0, tFrame.load()) : QStringLiteral("nan"))
+              .arg(ChartRenders::total())
+              .arg(ChartRenders::nanoseconds() / 1e6, 0, 'f', 1));
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // As start-up does (Qt 6 always scales).
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
 #endif
+    if (argc == 3 && qstrcmp(argv[1], "--first-frame") == 0)
+        return firstFrame(argc, argv);
     QApplication app(argc, argv);
     clock_.start();
     const Options options = parseOptions(app);
@@ -1025,6 +1282,10 @@ int main(int argc, char **argv)
         runCosts(options);
     if (options.parts.contains(QStringLiteral("idle")) && options.underValgrind && !options.callgrindOut.isEmpty())
         runIdle(options);
+    if (options.parts.contains(QStringLiteral("ticks")) && options.underValgrind && !options.callgrindOut.isEmpty())
+        runTicks(options);
+    if (options.parts.contains(QStringLiteral("startup")) && !options.underValgrind)
+        runStartup(options);
     if (options.parts.contains(QStringLiteral("stall")) && !options.underValgrind)
         runStall(options);
     return 0;

@@ -43,6 +43,8 @@ ChartView {
     property int maxNumberOfPoints: 100
 
     onPlotAreaChanged: ChartSupport.keepFixedLines(chartView)
+    // Nothing on the chart reacts to a pointer hovering over it.
+    Component.onCompleted: ChartSupport.ignoreHover(chartView)
 
     ValueAxis {
         id: xAxis
@@ -90,18 +92,16 @@ ChartView {
     }
 
     // Appends one sample (m/s^2) to each series; the time stamp x is unused.
+    // Each series takes the new point and drops its oldest beyond
+    // maxNumberOfPoints in one change, and the axis scrolls by one unit in
+    // one change: every change of a series or of its axis lays the series
+    // out again, and on the software scene graph that is a good part of a
+    // tick's work.
     function addPoint(x, accX, accY, accZ) {
-        dataSeriesX.append(numberOfPoints, accX)
-        dataSeriesY.append(numberOfPoints, accY)
-        dataSeriesZ.append(numberOfPoints, accZ)
-        // The three series always hold the same number of points.
-        if (dataSeriesX.count > maxNumberOfPoints) {
-            dataSeriesX.remove(0)
-            dataSeriesY.remove(0)
-            dataSeriesZ.remove(0)
-        }
-        xAxis.min = xAxis.min + 1
-        xAxis.max = xAxis.max + 1
+        ChartSupport.appendPoint(dataSeriesX, numberOfPoints, accX, maxNumberOfPoints)
+        ChartSupport.appendPoint(dataSeriesY, numberOfPoints, accY, maxNumberOfPoints)
+        ChartSupport.appendPoint(dataSeriesZ, numberOfPoints, accZ, maxNumberOfPoints)
+        ChartSupport.setRange(xAxis, xAxis.min + 1, xAxis.max + 1)
         numberOfPoints = numberOfPoints + 1
     }
 }

@@ -78,6 +78,8 @@ ChartView {
 
     // The grid, tick and axis lines move only with the plot area.
     onPlotAreaChanged: ChartSupport.keepFixedLines(chartView)
+    // Nothing on the chart reacts to a pointer hovering over it.
+    Component.onCompleted: ChartSupport.ignoreHover(chartView)
 
     onVisibleChanged: {
         if (visible && frame.pendingMax !== null) {

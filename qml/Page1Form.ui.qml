@@ -2,6 +2,7 @@
 import QtQuick 2.7
 import QtQuick.Controls 2.2
 import QtCharts 2.0
+import IioDashboard 1.0
 
 // Pie of the absolute X, Y and Z accelerations. The slices change on one
 // sample in drawPointRate; the samples between are counted and dropped.
@@ -32,6 +33,13 @@ ChartView {
         // page still takes every sample and its slices hold the values, but
         // it draws nothing and asks for no frame; back in view the slices are
         // laid out once.
+        //
+        // Qt Charts creates the pie's graphics item after the series has
+        // taken its first visibility and shows the item regardless: a pie
+        // hidden from the start would redraw the chart on every new value
+        // until it was shown once. So once complete the series is shown and
+        // hidden again, which the item follows (in the turn of the event
+        // loop that draws the chart the first time anyway).
         visible: pieChart.visible
         size: pieChart.visible ? 0.7 : 0
 
@@ -49,6 +57,17 @@ ChartView {
             id: pieZ
             label: "Z"
             value: 0
+        }
+    }
+
+    Component.onCompleted: {
+        // Nothing on the chart reacts to a pointer hovering over it.
+        ChartSupport.ignoreHover(pieChart)
+        if (!pieSeries.visible) {
+            pieSeries.visible = true
+            pieSeries.visible = Qt.binding(function () {
+                return pieChart.visible
+            })
         }
     }
 

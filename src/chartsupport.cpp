@@ -7,7 +7,10 @@
 #include <QPointF>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QValueAxis>
 #include <QXYSeries>
+
+#include <algorithm>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 QT_CHARTS_USE_NAMESPACE
@@ -45,6 +48,45 @@ bool ChartSupport::appendPoints(QObject *series, double firstX, const QVariantLi
     for (int i = 0; i < ys.size(); ++i)
         points.append(QPointF(firstX + i, ys.at(i).toDouble()));
     xy->replace(points);
+    return true;
+}
+
+bool ChartSupport::appendPoint(QObject *series, double x, double y, int maxPoints) const
+{
+    auto *xy = qobject_cast<QXYSeries *>(series);
+    if (!xy) {
+        qCWarning(lcCharts) << "appendPoint: not a line series:" << series;
+        return false;
+    }
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QVector<QPointF> points = xy->pointsVector();
+#else
+    QList<QPointF> points = xy->points();
+#endif
+    points.append(QPointF(x, y));
+    const int excess = int(points.size()) - std::max(maxPoints, 0);
+    if (excess > 0)
+        points.remove(0, excess);
+    xy->replace(points);
+    return true;
+}
+
+bool ChartSupport::setRange(QObject *axis, double min, double max) const
+{
+    auto *value = qobject_cast<QValueAxis *>(axis);
+    if (!value) {
+        qCWarning(lcCharts) << "setRange: not a value axis:" << axis;
+        return false;
+    }
+    value->setRange(min, max);
+    return true;
+}
+
+bool ChartSupport::ignoreHover(QQuickItem *chartView) const
+{
+    if (!chartView)
+        return false;
+    chartView->setAcceptHoverEvents(false);
     return true;
 }
 

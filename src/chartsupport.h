@@ -12,6 +12,10 @@
 //   (Qt Charts copies the whole series for it) and lay itself out again, so a
 //   frame filled point by point costs the square of its points: appendPoints
 //   hands a batch to the series as one change;
+// - a rolling chart's new sample would reach each series twice (the point
+//   added, the oldest dropped) and its scrolling axis twice (the new minimum,
+//   the new maximum), and every one of those lays the series out again:
+//   appendPoint and setRange make each one change;
 // - the grid, tick and axis lines are stroked anew each time although they
 //   seldom move: keepFixedLines has Qt's graphics scene keep each of them as a
 //   pixmap of its device pixels, drawn again until the line itself changes.
@@ -36,6 +40,22 @@ public:
     // Appends the points (firstX + i, ys[i]) to `series` (a line series) in
     // one change of the series. False, with a warning, if `series` is none.
     Q_INVOKABLE bool appendPoints(QObject *series, double firstX, const QVariantList &ys) const;
+
+    // Appends the point (x, y) to `series` (a line series) and drops its
+    // oldest points beyond the newest `maxPoints`, in one change of the
+    // series. False, with a warning, if `series` is none.
+    Q_INVOKABLE bool appendPoint(QObject *series, double x, double y, int maxPoints) const;
+
+    // Sets the range of `axis` (a value axis) from `min` to `max` in one
+    // change. False, with a warning, if `axis` is none.
+    Q_INVOKABLE bool setRange(QObject *axis, double min, double max) const;
+
+    // Makes `chartView` (a chart view) take no hover events. It takes them
+    // by default and hands each to its graphics scene, which looks up the
+    // items under the pointer, every line's outline among them, again
+    // after every frame while a pointer rests over the window; nothing in
+    // the scene reacts to hovering. False if `chartView` is none.
+    Q_INVOKABLE bool ignoreHover(QQuickItem *chartView) const;
 
     // Marks the straight lines of `chartView`'s scene to be kept as device
     // pixmaps. Lines Qt Charts creates later (an axis that gains ticks) are

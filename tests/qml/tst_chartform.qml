@@ -161,4 +161,59 @@ TestCase {
         for (i = 0; i < 3; ++i)
             compare(all[i].useOpenGL, openGL)
     }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function spyOn(target, signalName) {
+        return createTemporaryObject(spyComponent, testCase, {
+                                         "target": target,
+                                         "signalName": signalName
+                                     })
+    }
+
+    // A sample reaches each series as one change (the new point and the
+    // dropped one together) and the axis as one change of its range, before
+    // the series are full and once they are: every change would lay the
+    // series out again.
+    function test_oneChangePerSample_data() {
+        return [{
+                    "tag": "filling",
+                    "before": 10
+                }, {
+                    "tag": "full",
+                    "before": 100
+                }]
+    }
+
+    function test_oneChangePerSample(data) {
+        var chart = createChart()
+        for (var n = 0; n < data.before; ++n)
+            chart.addPoint(new Date(), n, 1, 2)
+        var all = seriesOf(chart)
+        var spies = []
+        for (var i = 0; i < 3; ++i) {
+            spies.push({
+                           "replaced": spyOn(all[i], "pointsReplaced"),
+                           "added": spyOn(all[i], "pointAdded"),
+                           "removed": spyOn(all[i], "pointRemoved")
+                       })
+        }
+        var axis = all[0].axisX
+        var range = spyOn(axis, "rangeChanged")
+        chart.addPoint(new Date(), 5, 6, 7)
+        for (i = 0; i < 3; ++i) {
+            compare(spies[i].replaced.count, 1, all[i].name)
+            compare(spies[i].added.count, 0, all[i].name)
+            compare(spies[i].removed.count, 0, all[i].name)
+            compare(all[i].count, Math.min(data.before + 1, 100))
+            compare(all[i].at(all[i].count - 1).x, data.before)
+        }
+        compare(range.count, 1)
+        compare(axis.min, data.before + 1 - 100)
+        compare(axis.max, data.before + 1)
+        compare(chart.numberOfPoints, data.before + 1)
+    }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The scene's C++ helpers for Qt Charts: a batch of points handed to a line
-// series in one change, and a chart view's fixed lines kept as pixmaps.
+// The scene's C++ helpers for Qt Charts: a batch of points, or a point with
+// the oldest dropped, handed to a line series in one change, an axis' range
+// set in one change, and a chart view's fixed lines kept as pixmaps.
 
 #include "chartsupport.h"
 
@@ -12,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QValueAxis>
 #include <QtTest>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
@@ -29,7 +31,12 @@ private slots:
     void appendPoints_data();
     void appendPoints();
     void appendPointsToSomethingElse();
+    void appendPoint_data();
+    void appendPoint();
+    void setRange();
     void keepFixedLines();
+    void chartsTakeNoHover_data();
+    void chartsTakeNoHover();
 };
 
 void TestChartSupport::appendPoints_data()
@@ -74,6 +81,68 @@ void TestChartSupport::appendPointsToSomethingElse()
     QVERIFY(!support.appendPoints(nullptr, 0, {1}));
 }
 
+void TestChartSupport::appendPoint_data()
+{
+    QTest::addColumn<Points>("before");
+    QTest::addColumn<int>("maxPoints");
+    QTest::addColumn<Points>("after");
+    QTest::newRow("into an empty series") << Points{} << 3 << Points{{7, 0.5}};
+    QTest::newRow("below the limit") << Points{{5, 1}, {6, 2}} << 3 << Points{{5, 1}, {6, 2}, {7, 0.5}};
+    QTest::newRow("at the limit: the oldest goes")
+        << Points{{4, 0}, {5, 1}, {6, 2}} << 3 << Points{{5, 1}, {6, 2}, {7, 0.5}};
+    QTest::newRow("over the limit: all beyond it go")
+        << Points{{3, 9}, {4, 0}, {5, 1}, {6, 2}} << 2 << Points{{6, 2}, {7, 0.5}};
+    QTest::newRow("a limit of one") << Points{{6, 2}} << 1 << Points{{7, 0.5}};
+}
+
+// The new point and the points dropped reach the series as one change.
+void TestChartSupport::appendPoint()
+{
+    QFETCH(Points, before);
+    QFETCH(int, maxPoints);
+    QFETCH(Points, after);
+    QLineSeries series;
+    series.append(before);
+    QSignalSpy replaced(&series, &QXYSeries::pointsReplaced);
+    QSignalSpy added(&series, &QXYSeries::pointAdded);
+    QSignalSpy removed(&series, &QXYSeries::pointRemoved);
+    ChartSupport support;
+    QVERIFY(support.appendPoint(&series, 7, 0.5, maxPoints));
+    QCOMPARE(series.points(), after);
+    QCOMPARE(replaced.count(), 1);
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(removed.count(), 0);
+
+    QObject notASeries;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("appendPoint: not a line series"));
+    QVERIFY(!support.appendPoint(&notASeries, 0, 1, 3));
+}
+
+// Both ends of the range move in one change: one report of the range, none
+// of either end alone with the other one's old value.
+void TestChartSupport::setRange()
+{
+    QValueAxis axis;
+    axis.setRange(-100, 0);
+    QList<std::pair<qreal, qreal>> ranges;
+    connect(&axis, &QValueAxis::rangeChanged, this, [&ranges](qreal min, qreal max) { ranges.append({min, max}); });
+    QSignalSpy minChanged(&axis, &QValueAxis::minChanged);
+    QSignalSpy maxChanged(&axis, &QValueAxis::maxChanged);
+    ChartSupport support;
+    QVERIFY(support.setRange(&axis, -99, 1));
+    QCOMPARE(axis.min(), -99.0);
+    QCOMPARE(axis.max(), 1.0);
+    QCOMPARE(ranges, (QList<std::pair<qreal, qreal>>{{-99, 1}}));
+    QCOMPARE(minChanged.count(), 1);
+    QCOMPARE(maxChanged.count(), 1);
+
+    QObject notAnAxis;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setRange: not a value axis"));
+    QVERIFY(!support.setRange(&notAnAxis, 0, 1));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setRange: not a value axis"));
+    QVERIFY(!support.setRange(nullptr, 0, 1));
+}
+
 // The spectrum page's chart once laid out: its vertical axis' grid lines,
 // ticks and axis line are marked, and marking them again changes nothing.
 void TestChartSupport::keepFixedLines()
@@ -101,6 +170,34 @@ void TestChartSupport::keepFixedLines()
     }
     QCOMPARE(support.keepFixedLines(chart), lines);
     QCOMPARE(support.keepFixedLines(nullptr), 0);
+}
+
+void TestChartSupport::chartsTakeNoHover_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("rolling chart") << "qrc:/ChartForm.qml";
+    QTest::newRow("pie") << "qrc:/Page1Form.ui.qml";
+    QTest::newRow("spectrum") << "qrc:/FftForm.qml";
+}
+
+// A chart view takes hover events by default and has its scene look up the
+// items under the pointer for each; the pages' charts take none.
+void TestChartSupport::chartsTakeNoHover()
+{
+    QFETCH(QString, file);
+    QQuickView view;
+    view.setSource(QUrl(file));
+    const QList<QQmlError> errors = view.errors();
+    QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().toString()));
+    QQuickItem *chart = view.rootObject();
+    QVERIFY(chart);
+    QCOMPARE(chart->acceptHoverEvents(), false);
+    QQuickItem plain;
+    plain.setAcceptHoverEvents(true);
+    ChartSupport support;
+    QVERIFY(support.ignoreHover(&plain));
+    QCOMPARE(plain.acceptHoverEvents(), false);
+    QVERIFY(!support.ignoreHover(nullptr));
 }
 
 QTEST_MAIN(TestChartSupport)

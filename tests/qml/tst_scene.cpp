@@ -8,6 +8,7 @@
 // (screenshots/page-<n>-<name>.png, under screenshots/software/ on the
 // software scene graph, QT_QUICK_BACKEND=software).
 
+#include "chartrenders.h"
 #include "messagecollector.h"
 #include "scenehost.h"
 
@@ -118,6 +119,8 @@ private slots:
     void fftBackendPublishedLater();
     void pagesOutOfViewRenderNothing_data();
     void pagesOutOfViewRenderNothing();
+    void hiddenChartsRedrawNoImage_data();
+    void hiddenChartsRedrawNoImage();
     void pageShowsLatestDataWhenItAppears_data();
     void pageShowsLatestDataWhenItAppears();
     void fftPageAfterWiderLabels();
@@ -445,6 +448,61 @@ void TestScene::pagesOutOfViewRenderNothing()
         QCOMPARE(swapped->load(), 0);
     }
     disconnect(connection);
+    QVERIFY2(messages().isEmpty(), qPrintable(messages()));
+}
+
+// A chart out of view never redraws its image, from start-up on (the window
+// starts on the accelerometer page, the others never shown yet) and after it
+// was shown and left; the chart in view redraws it for its changes. Counted
+// per chart where Qt Charts redraws (QGraphicsScene::render): that work
+// makes no frame, so no frame counter would see it.
+void TestScene::hiddenChartsRedrawNoImage_data()
+{
+    QTest::addColumn<QList<int>>("pagesShown");
+    QTest::newRow("start-up") << QList<int>{};
+    QTest::newRow("accelerometer page after the others") << QList<int>{1, 2, 0};
+    QTest::newRow("pie page after the others") << QList<int>{2, 0, 1};
+    QTest::newRow("FFT page after the others") << QList<int>{1, 0, 2};
+}
+
+void TestScene::hiddenChartsRedrawNoImage()
+{
+    QFETCH(QList<int>, pagesShown);
+    SceneHost host;
+    QQuickWindow *window = load(host);
+    QVERIFY(window);
+    // Some data first, so that every chart holds some and has laid its axes out.
+    for (int n = 0; n < 10; ++n)
+        host.accelerometer.sample(float(n), 1, 9);
+    host.fft.frame(100, constantFrame(30.0));
+    for (int page : pagesShown) {
+        showPage(host, page);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const int shown = host.view->property("currentIndex").toInt();
+    waitForQuiet(window);
+    int before[3] = {};
+    for (int page = 0; page < 3; ++page)
+        before[page] = ChartRenders::of(host.page(page));
+    // Two samples the pie draws, with one it only counts between them, and
+    // a frame: every page changes.
+    for (int n = 0; n < 4; ++n)
+        host.accelerometer.sample(-4, float(n), 6);
+    host.fft.frame(80, constantFrame(60.0));
+    // The chart in view redraws where its image shows a change (on OpenGL
+    // the lines are drawn apart from it); a hidden one would have redrawn in
+    // the same turns of the event loop, before the next frames.
+    if (softwareSceneGraph() || shown == 1)
+        QTRY_VERIFY(ChartRenders::of(host.page(shown)) > before[shown]);
+    waitForFrames(window, 2);
+    for (int page = 0; page < 3; ++page) {
+        if (page != shown)
+            QVERIFY2(ChartRenders::of(host.page(page)) == before[page],
+                     qPrintable(QStringLiteral("page %1 redrew its image %2 times out of view")
+                                    .arg(page)
+                                    .arg(ChartRenders::of(host.page(page)) - before[page])));
+    }
     QVERIFY2(messages().isEmpty(), qPrintable(messages()));
 }
 
