@@ -191,6 +191,7 @@ board_run_app() {
   local err=$1; shift
   strace -D -ttt -T -y -xx -s 64 -e trace=read,write,pread64,pwrite64 -e signal=none \
     -o "|$E2E_REPO/tests/e2e/lib/strace-to-log >>$(board_log)" "$@" 2>"$err" &
+  # shellcheck disable=SC2034 # (session.sh's and the library's)
   SESSION_APP_PID=$!
 }
 
@@ -205,7 +206,9 @@ board_stop() { return 0; }
 # library's waits and its click bound (there to tell a window that waits on
 # the ADC without end from one that answers: on 2 emulated processors a frame
 # alone can take a second) get KERNEL_TIME_SCALE (4) times their time.
+# shellcheck disable=SC2034 # (read by the library)
 E2E_TIME_SCALE=1
+# shellcheck disable=SC2034 # (read by the library)
 if [ "${KERNEL_SLOW_GUEST:-0}" = 1 ]; then
   E2E_TIME_SCALE=${KERNEL_TIME_SCALE:-4}
   export QT_QUICK_BACKEND=${QT_QUICK_BACKEND:-software}
