@@ -130,7 +130,9 @@ bool AdcCapture::capture(uint8_t *frame)
     // the samples kept so far rather than waiting for new ones.
     const bool stopped = writeEnable(QByteArrayLiteral("0"));
     QString error;
-    const bool whole = readFrame(frame, stopped, &error);
+    int got = 0;
+    const bool whole = readFrame(frame, stopped, &error, &got);
+    const bool part = !whole && stopped && got > 0 && !partFrame;
     // A configuration write refused earlier (the buffer would not stop, the
     // device was away) is done again, all of it in order, now that the
     // buffer has stopped.
@@ -139,7 +141,10 @@ bool AdcCapture::capture(uint8_t *frame)
     else
         restart();
 
-    checkName = !whole;
+    partFrame = part;
+    checkName = !whole && !part;
+    if (part)
+        return false;
     if (!whole) {
         outages.failed(rawAdcPath, error);
         return false;
@@ -192,7 +197,7 @@ bool AdcCapture::writeEnable(const QByteArray &bytes)
     return false;
 }
 
-bool AdcCapture::readFrame(uint8_t *frame, bool stopped, QString *error)
+bool AdcCapture::readFrame(uint8_t *frame, bool stopped, QString *error, int *got)
 {
     // Opened non-blocking, so that neither the open nor a read can wait on a
     // device with nothing to give.
@@ -207,6 +212,7 @@ bool AdcCapture::readFrame(uint8_t *frame, bool stopped, QString *error)
     else
         waitFor(fd, frame, &read);
     ::close(fd);
+    *got = read.error.isEmpty() ? read.got : 0;
 
     if (!read.error.isEmpty()) {
         *error = read.error;

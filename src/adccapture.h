@@ -68,7 +68,15 @@ public:
     // capture that failed, the ADC's "name" is checked before anything is
     // written to its directory again: another device that took its index
     // is left alone.
+    //
+    // A stopped buffer that gives part of a frame filled slowly (it started
+    // late, or its scans came late): there was no frame to lose, and the
+    // buffer runs a whole period again before the next capture. That
+    // capture answers false and reports nothing (filling() tells it apart
+    // from a failure); only a frame still short at the next capture is.
     bool capture(uint8_t *frame);
+    // The last capture found part of a frame, and the next is waited for.
+    bool filling() const { return partFrame; }
 
 private:
     bool stillTheAdc();
@@ -85,7 +93,7 @@ private:
         bool ended = false; // the device said end of file
         QString error;
     };
-    bool readFrame(uint8_t *frame, bool stopped, QString *error);
+    bool readFrame(uint8_t *frame, bool stopped, QString *error, int *got);
     // One read(2) into the rest of the frame; false when no more is to come
     // now (nothing queued, end of file or an error).
     static bool readSome(int fd, uint8_t *frame, Frame *read);
@@ -108,6 +116,7 @@ private:
     bool pending = false;   // a configuration write failed: done again at the next stopped capture
     QString triggerTold;    // where the trigger was said to be ("" for the first "trigger0")
     QElapsedTimer running;  // since the buffer was last started
+    bool partFrame = false; // the last capture's stopped buffer gave part of a frame
     Iio::OutageLog outages;
 };
 

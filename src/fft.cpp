@@ -20,6 +20,10 @@ void Fft::timeout()
     // A failed or short read would give a spectrum of stale or mixed bytes:
     // the page keeps the last whole frame instead.
     if (!capture.capture(rawData)) {
+        // The buffer filled slowly and held part of a frame: the next tick's
+        // buffer has run a whole period again, and nothing is missing yet.
+        if (capture.filling())
+            return;
         if (health.missing())
             emit doHealthChanged(true, health.lastData());
         emit doMissingFor(health.missingMs());

@@ -514,6 +514,15 @@ void TestBoardModel::buffer_data()
     QTest::newRow("a stopped ADC adds nothing")
         << "" << shortBuffer("4") + Steps{cmd("adc stop"), wr(enable, "1"), sleepMs(30), wr(enable, "0")}
         << scansNow(512, "EAGAIN");
+    // A trigger that came late, asked for: the next run gives part of a
+    // frame, the one after it is whole again.
+    QTest::newRow("adc part: the next run gives N scans")
+        << "" << shortBuffer("4") + Steps{cmd("adc part 3"), wr(enable, "1"), sleepMs(30), wr(enable, "0")}
+        << scans(512, "bytes 6");
+    QTest::newRow("adc part: for one run only")
+        << "" << shortBuffer("4") + Steps{cmd("adc part 3"), wr(enable, "1"), sleepMs(30),    wr(enable, "0"),
+                                          wr(enable, "1"),   sleepMs(30),     wr(enable, "0")}
+        << scans(512, "bytes 8");
     QTest::newRow("scans counted while enabled")
         << "" << shortBuffer("4") + Steps{wr(enable, "1"), sleepMs(30)} << rd(adcFile("buffer/data_available"), "4\n");
     QTest::newRow("poll: below the watermark") << "silent" << enabled << poll("not readable");
@@ -704,7 +713,7 @@ void TestBoardModel::commands_data()
                           << rd("iio:device2/in_accel_x_raw", "1\n");
     QTest::newRow("tone: out of range") << "" << fresh << cmd("tone 300,5", "tone wants BIN,AMPLITUDE");
     QTest::newRow("tone: taken") << "" << fresh << cmd("tone 4,100");
-    QTest::newRow("adc: neither stop nor start") << "" << fresh << cmd("adc go", "adc wants stop or start");
+    QTest::newRow("adc: neither stop nor start") << "" << fresh << cmd("adc go", "adc wants stop, start or part N");
     QTest::newRow("adc start again") << "" << Steps{cmd("adc stop")} << cmd("adc start");
     QTest::newRow("several lines in one write")
         << "" << Steps{wr("control", "unplug iio:device1\nunplug iio:device2\n")} << lookup("iio:device2", "ENOENT");

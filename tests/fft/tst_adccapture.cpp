@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ADC capture on its own, on the board's ADC tree with a fake character
 // device: the frame's bytes reach the caller's buffer unchanged, a stopped
-// buffer is read without waiting, and a device that never delivers while the
-// buffer runs ends the capture within its bound.
+// buffer is read without waiting, a buffer that filled slowly costs a tick
+// and no outage, and a device that never delivers while the buffer runs ends
+// the capture within its bound.
 
 #include "adccapture.h"
 #include "adcfixture.h"
@@ -26,6 +27,7 @@ private slots:
     void silentDevice();
     void otherDeviceInAdcPlaceLeftAlone();
     void youngBufferFillsFirst();
+    void partFrameWaitsForNextCapture();
     void triggerFoundByName_data();
     void triggerFoundByName();
     void refusedConfigurationDoneAgain();
@@ -63,9 +65,10 @@ void TestAdcCapture::silentDevice_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("waits"); // the bound is waited out
     // A stopped buffer gets no new scan: what it kept is read at once, and
-    // the frame is short, with no wait.
+    // the frame is short, with no wait. Part of a frame is first taken for
+    // a buffer that filled slowly: the capture after it tells.
     QTest::newRow("stopped, empty") << true << 0 << "short read (0 of 512 bytes)" << false;
-    QTest::newRow("stopped, 100 bytes kept") << true << 100 << "short read (100 of 512 bytes)" << false;
+    QTest::newRow("stopped, 100 bytes kept") << true << 100 << "short read (0 of 512 bytes)" << false;
     // A buffer that would not stop may still fill: the wait stays, bounded.
     QTest::newRow("running, empty") << false << 0 << "no whole frame within 100 ms (0 of 512 bytes)" << true;
     QTest::newRow("running, 100 bytes") << false << 100 << "no whole frame within 100 ms (100 of 512 bytes)" << true;
@@ -95,9 +98,15 @@ void TestAdcCapture::silentDevice()
     MessageCollector messages;
     AdcCapture capture(paths(tree));
     uint8_t buffer[AdcCapture::frameBytes];
+    if (stops && queued > 0) {
+        QVERIFY(!capture.capture(buffer));
+        QVERIFY(capture.filling());
+        QCOMPARE(messages.lines(), QStringList());
+    }
     QElapsedTimer took;
     took.start();
     QVERIFY(!capture.capture(buffer));
+    QVERIFY(!capture.filling());
     const qint64 elapsed = took.elapsed();
     qInfo("one capture on a silent device took %lld ms (bound %d ms)", elapsed, AdcCapture::frameTimeoutMs);
     // Only the lower bound is timed (a busy machine makes waits longer,
@@ -152,6 +161,49 @@ void TestAdcCapture::youngBufferFillsFirst()
     took.start();
     QVERIFY(capture.capture(buffer));
     QVERIFY2(took.elapsed() >= AdcCapture::frameTimeoutMs - 5, qPrintable(QString::number(took.elapsed())));
+}
+
+void TestAdcCapture::partFrameWaitsForNextCapture()
+{
+    // A buffer that filled slowly (it started late, or its scans came late)
+    // gives part of a frame: the capture stops and starts the buffer as
+    // every capture does, hands the caller nothing and tells no outage,
+    // and the next capture's whole frame comes with no "works again".
+    IioTree tree;
+    layOut(tree);
+    const QByteArray device = QFile::encodeName(tree.path(BoardLayout::characterDevice));
+    QCOMPARE(::mkfifo(device.constData(), 0600), 0);
+    const int writer = ::open(device.constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(writer >= 0);
+    // buffer/enable a FIFO too, so that each byte written to it stays visible.
+    const QByteArray enable = QFile::encodeName(tree.path("iio:device0/buffer/enable"));
+    tree.remove(0, "buffer/enable");
+    QCOMPARE(::mkfifo(enable.constData(), 0600), 0);
+    const int enableReader = ::open(enable.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(enableReader >= 0);
+    // What the kernel's buffer once held at a second start.
+    const QByteArray part = Le16::frame([](int i) { return double(i); }, 241);
+    QCOMPARE(::write(writer, part.constData(), size_t(part.size())), ssize_t(part.size()));
+
+    MessageCollector messages;
+    AdcCapture capture(paths(tree));
+    char written[16];
+    QCOMPARE(QByteArray(written, int(::read(enableReader, written, sizeof written))), QByteArray("01"));
+    uint8_t buffer[AdcCapture::frameBytes];
+    QVERIFY(!capture.capture(buffer));
+    QVERIFY(capture.filling());
+    QCOMPARE(QByteArray(written, int(::read(enableReader, written, sizeof written))), QByteArray("01"));
+    QCOMPARE(messages.lines(), QStringList());
+
+    const QByteArray frame = Le16::frame([](int i) { return double(i * 3 + 7); }, AdcCapture::frameSamples);
+    QCOMPARE(::write(writer, frame.constData(), size_t(frame.size())), ssize_t(frame.size()));
+    QVERIFY(capture.capture(buffer));
+    QVERIFY(!capture.filling());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), AdcCapture::frameBytes), frame);
+    QCOMPARE(QByteArray(written, int(::read(enableReader, written, sizeof written))), QByteArray("01"));
+    QCOMPARE(messages.lines(), QStringList());
+    ::close(enableReader);
+    ::close(writer);
 }
 
 void TestAdcCapture::triggerFoundByName_data()

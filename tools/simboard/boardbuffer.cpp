@@ -115,8 +115,11 @@ void BoardModel::queueScans(Device &device, Clock::time_point now)
     if (due <= 0)
         return;
     device.scanClock += due * period;
-    const int64_t room = std::max<int64_t>(0, kfifoScans(device.length) - int64_t(device.queue.size()));
+    int64_t room = std::max<int64_t>(0, kfifoScans(device.length) - int64_t(device.queue.size()));
+    if (runScans >= 0)
+        room = std::min(room, std::max<int64_t>(0, runScans - runQueued));
     const int64_t kept = std::min(due, room);
+    runQueued += kept;
     for (int64_t i = 0; i < kept; ++i)
         device.queue.push_back(adcSample(device.sampleIndex++, rate));
     device.sampleIndex += due - kept;

@@ -89,6 +89,8 @@ const char *BoardModel::commandHelp()
            "return PATH BYTES         reads of one attribute return BYTES (C escapes: \\n \\t \\xHH)\n"
            "heal PATH                 the attribute answers normally again\n"
            "adc stop | adc start      the ADC's data stops or flows again (the buffer stays enabled)\n"
+           "adc part N                the buffer's next run, from its next enable, gives N scans and no more\n"
+           "                          (a trigger that came late: a capture then finds part of a frame)\n"
            "tone BIN,AMPLITUDE        the ADC holds this pure tone from now on\n"
            "PATH is relative to /sys/bus/iio/devices (iio:device2/in_accel_x_raw) or the app's own path.\n"
            "ROOT/layout reads as --print-layout prints, with the devices where they are now.\n";
@@ -262,8 +264,15 @@ std::string BoardModel::commandAdc(std::istringstream &words)
 {
     std::string what;
     words >> what;
+    if (what == "part") {
+        int64_t scans = -1;
+        if (!(words >> scans) || scans < 0)
+            return "adc part wants a number of scans";
+        partScans = scans;
+        return std::string();
+    }
     if (what != "stop" && what != "start")
-        return "adc wants stop or start";
+        return "adc wants stop, start or part N";
     queueScans(devices[size_t(adc)], Clock::now());
     adcRunning = what == "start";
     devices[size_t(adc)].scanClock = Clock::now();

@@ -261,6 +261,10 @@ private:
     std::vector<Device> devices;
     int adc = -1, trigger = -1; // trigger: tim2_trgo
     bool adcRunning = true;     // the ADC's data flows (stopped on command)
+    // "adc part N": the buffer's next run gives N scans and no more (a
+    // trigger that came late); -1 when not asked for. runScans: what the
+    // run gives at most (-1: no limit), runQueued: what it has given.
+    int64_t partScans = -1, runScans = -1, runQueued = 0;
     std::map<std::string, Node> nodes;
     std::map<uint64_t, Handle> handles;
     std::map<std::string, Fault> faults;

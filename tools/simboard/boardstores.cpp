@@ -179,9 +179,17 @@ int BoardModel::storeEnable(Device &device, const std::string &value)
     if (on && kfifoScans(device.length) > int64_t(0xffffffffU / 2))
         return -EINVAL;
     queueScans(device, Clock::now());
+    if (!on && runScans >= 0) {
+        report("adc part: the buffer's run gave " + std::to_string(runQueued) + " scans");
+        runScans = -1;
+    }
     if (on) {
         device.queue.clear();
         device.bytesPerDatum = 2;
+        // An "adc part N" asked for holds for this run alone.
+        runScans = partScans;
+        partScans = -1;
+        runQueued = 0;
     }
     device.enabled = on;
     device.scanClock = Clock::now();

@@ -9,6 +9,7 @@
 #
 # The app
 #   app_start [NAME]              starts the app (stderr: NAME.err, default app.err), waits until it draws
+#                                 (for as long as it runs: no time bound)
 #   app_alive                     fails when the app has exited
 #   app_stop_with SIGNAL          sends SIGNAL and waits; APP_STATUS: its exit status
 #   app_err [NAME]                prints the path of the app's stderr file
@@ -246,10 +247,32 @@ app_start() {
   local name=${1:-app} err
   err=$(app_err "$name")
   board_run_app "$err" "${E2E_APP_COMMAND[@]}"
-  session_window 2>/dev/null || harness_no_window "$err"
+  # How long a start takes is the machine's business (a loaded one, an
+  # emulated guest with the app under strace: minutes): the wait is for the
+  # window itself, for as long as the app runs, and ends when it does. A
+  # start that hangs meets the scenario's own time limit; what it waited
+  # for is said every 30 s.
+  HARNESS_START=$SECONDS HARNESS_TOLD=0
+  until session_window 2>/dev/null; do
+    harness_starting "$err" "its window"
+  done
   # A window is mapped before its first frame is drawn, the more so on a
   # loaded machine: wait until its tab bar shows a selected tab.
-  wait_until 15 "the window to draw its tab bar" harness_drawn
+  until harness_drawn; do
+    harness_starting "$err" "its tab bar drawn"
+    sleep 0.1
+  done
+}
+
+# One turn of a wait for the starting app: it still runs, and a long wait
+# says what it is for.
+harness_starting() {
+  kill -0 "$SESSION_APP_PID" 2>/dev/null || harness_no_window "$1"
+  local waited=$((SECONDS - HARNESS_START))
+  if [ "$waited" -ge $((HARNESS_TOLD + 30)) ]; then
+    HARNESS_TOLD=$waited
+    echo "app_start: $waited s, the app still starting: waiting for $2"
+  fi
 }
 
 # No window: the app ended at start-up (its status and stderr say why; one

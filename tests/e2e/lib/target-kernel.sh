@@ -202,20 +202,12 @@ board_command() { fail "the kernel target takes no board commands"; }
 
 # strace -D: the app stays the caller's child (SESSION_APP_PID is its pid,
 # signals reach it); the tracer follows it from aside and ends with it.
-# On a slow guest it returns once the window has drawn its tab bar (up to
-# E2E_TIME_SCALE x 30 s), so that the library's own wait for the first
-# frame starts from a drawn window.
 board_run_app() {
   local err=$1; shift
   strace -D -ttt -T -y -xx -s 64 -e trace=read,write,pread64,pwrite64 -e signal=none \
     -o "|$E2E_REPO/tests/e2e/lib/strace-to-log >>$(board_log)" "$@" 2>"$err" &
+  # shellcheck disable=SC2034 # (session.sh's and the library's)
   SESSION_APP_PID=$!
-  [ "${KERNEL_SLOW_GUEST:-0}" = 1 ] || return 0
-  local deadline=$((SECONDS + 30 * E2E_TIME_SCALE))
-  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$SESSION_APP_PID" 2>/dev/null; do
-    if session_window 2>/dev/null && harness_drawn; then return 0; fi
-    sleep 0.5
-  done
 }
 
 board_stop() { return 0; }
@@ -229,7 +221,9 @@ board_stop() { return 0; }
 # library's waits and its click bound (there to tell a window that waits on
 # the ADC without end from one that answers: on 2 emulated processors a frame
 # alone can take a second) get KERNEL_TIME_SCALE (4) times their time.
+# shellcheck disable=SC2034 # (read by the library)
 E2E_TIME_SCALE=1
+# shellcheck disable=SC2034 # (read by the library)
 if [ "${KERNEL_SLOW_GUEST:-0}" = 1 ]; then
   E2E_TIME_SCALE=${KERNEL_TIME_SCALE:-4}
   export QT_QUICK_BACKEND=${QT_QUICK_BACKEND:-software}
