@@ -6,12 +6,31 @@
 
 namespace BoardDrivers {
 
-const std::vector<int> sensorRatesMilliHz = {12500, 26000, 52000, 104000, 208000, 416000};
+// Each table is made on its first use: the board's description is read by
+// other files' static initialisers too (a test's fixed steps), which may run
+// before this file's.
+const std::vector<int> &sensorRatesMilliHz()
+{
+    static const std::vector<int> rates = {12500, 26000, 52000, 104000, 208000, 416000};
+    return rates;
+}
 // IIO_G_TO_M_S_2(61000, 122000, 244000, 488000 ug) and IIO_DEGREE_TO_RAD(8750000 ...
 // 70000000 udps), as the driver's fs table has them.
-const std::vector<int> accelGainsNano = {598205, 1196411, 2392822, 4785645};
-const std::vector<int> gyroGainsNano = {152716, 305432, 610865, 1221729};
-const std::vector<std::string> timerTriggers = {"tim2_trgo", "tim2_ch1", "tim2_ch2", "tim2_ch3", "tim2_ch4"};
+const std::vector<int> &accelGainsNano()
+{
+    static const std::vector<int> gains = {598205, 1196411, 2392822, 4785645};
+    return gains;
+}
+const std::vector<int> &gyroGainsNano()
+{
+    static const std::vector<int> gains = {152716, 305432, 610865, 1221729};
+    return gains;
+}
+const std::vector<std::string> &timerTriggers()
+{
+    static const std::vector<std::string> names = {"tim2_trgo", "tim2_ch1", "tim2_ch2", "tim2_ch3", "tim2_ch4"};
+    return names;
+}
 const char masterModes[] = "reset enable update compare_pulse OC1REF OC2REF OC3REF OC4REF\n";
 
 namespace {
@@ -36,7 +55,7 @@ std::string ratesAvailableText()
     // st_lsm6dsx_sysfs_sampling_frequency_avail(): "%d.%03d " each, the last
     // space a newline.
     std::string text;
-    for (const int rate : sensorRatesMilliHz)
+    for (const int rate : sensorRatesMilliHz())
         text += printed("%ld.%03ld ", rate / 1000, rate % 1000);
     text.back() = '\n';
     return text;
@@ -61,7 +80,7 @@ int sensorRateFor(long long milliHz)
 {
     // st_lsm6dsx_check_odr() takes the rate as a u32: a negative one is huge.
     const auto asked = uint32_t(milliHz);
-    for (const int rate : sensorRatesMilliHz) {
+    for (const int rate : sensorRatesMilliHz()) {
         if (uint32_t(rate) >= asked)
             return rate;
     }
@@ -134,10 +153,10 @@ std::vector<Answer> table()
     const std::string core = "the IIO core: every info-mask attribute";
     const std::string timerWrite = "stm32_tt_store_frequency, stm32_tt_read_frequency";
     return {
-        rd(accel, rate, rateText(sensorRatesMilliHz.front()), readRaw + " (st_lsm6dsx_alloc_iiodev: the first rate)"),
+        rd(accel, rate, rateText(sensorRatesMilliHz().front()), readRaw + " (st_lsm6dsx_alloc_iiodev: the first rate)"),
         rd(accel, "sampling_frequency_available", ratesAvailableText(), "st_lsm6dsx_sysfs_sampling_frequency_avail"),
-        rd(accel, "in_accel_scale", gainText(accelGainsNano.front()), readRaw),
-        rd(accel, "in_accel_scale_available", gainsAvailableText(accelGainsNano), "st_lsm6dsx_sysfs_scale_avail"),
+        rd(accel, "in_accel_scale", gainText(accelGainsNano().front()), readRaw),
+        rd(accel, "in_accel_scale_available", gainsAvailableText(accelGainsNano()), "st_lsm6dsx_sysfs_scale_avail"),
         mode(accel, rate, "0644", core),
         mode(accel, "in_accel_scale", "0644", core),
         mode(accel, "in_accel_x_raw", "0644", core),
@@ -155,11 +174,12 @@ std::vector<Answer> table()
         wr(accel, rate, "104\n", "ok", rateText(104000), writeRaw),
         wr(accel, rate, "\n", "ok", rateText(12500), "__iio_str_to_fixpoint: a newline alone is 0"),
         wr(accel, rate, "416", "ok", rateText(416000), writeRaw),
-        wr(accel, "in_accel_scale", "0.001196411", "ok", gainText(accelGainsNano[1]), scaleWrite),
-        wr(accel, "in_accel_scale", "0.0011964", "EINVAL", gainText(accelGainsNano[1]), scaleWrite + ": no such gain"),
-        wr(accel, "in_accel_scale", "0.000598205", "ok", gainText(accelGainsNano.front()), scaleWrite),
-        rd(gyro, "in_anglvel_scale", gainText(gyroGainsNano.front()), readRaw),
-        rd(gyro, "in_anglvel_scale_available", gainsAvailableText(gyroGainsNano), "st_lsm6dsx_sysfs_scale_avail"),
+        wr(accel, "in_accel_scale", "0.001196411", "ok", gainText(accelGainsNano()[1]), scaleWrite),
+        wr(accel, "in_accel_scale", "0.0011964", "EINVAL", gainText(accelGainsNano()[1]),
+           scaleWrite + ": no such gain"),
+        wr(accel, "in_accel_scale", "0.000598205", "ok", gainText(accelGainsNano().front()), scaleWrite),
+        rd(gyro, "in_anglvel_scale", gainText(gyroGainsNano().front()), readRaw),
+        rd(gyro, "in_anglvel_scale_available", gainsAvailableText(gyroGainsNano()), "st_lsm6dsx_sysfs_scale_avail"),
         rd(gyro, "sampling_frequency_available", ratesAvailableText(), "st_lsm6dsx_sysfs_sampling_frequency_avail"),
         rd("adc", "scan_elements/in_voltage5_index", "0\n", "stm32_adc_chan_init_one: scan_index from 0"),
         rd("adc", "scan_elements/in_voltage5_type", adcTypeText(16), "stm32_adc_chan_init_one: the resolution"),

@@ -17,12 +17,12 @@ namespace BoardDrivers {
 
 // st_lsm6dsx: the LSM6DS3's output data rates in mHz (its odr table), the
 // first of which a freshly probed sensor runs at.
-extern const std::vector<int> sensorRatesMilliHz;
+const std::vector<int> &sensorRatesMilliHz();
 // Its full scales as gains in 1e-9 units per LSB (fs table): accelerometer
 // m/s^2 (+-2, 4, 8, 16 g), gyroscope rad/s (245, 500, 1000, 2000 dps); a
 // freshly probed sensor has the first.
-extern const std::vector<int> accelGainsNano;
-extern const std::vector<int> gyroGainsNano;
+const std::vector<int> &accelGainsNano();
+const std::vector<int> &gyroGainsNano();
 
 // "12.500000\n": a rate as IIO_VAL_INT_PLUS_MICRO prints it.
 std::string rateText(int milliHz);
@@ -51,7 +51,7 @@ bool adcTakesTrigger(const std::string &name);
 // stm32-timer-trigger: the triggers of TIM2 in the order it registers them,
 // the timer's kernel clock (Hz), and what sampling_frequency reads after a
 // write of `hz` (the timer's period is a whole number of clock ticks).
-extern const std::vector<std::string> timerTriggers; // tim2_trgo, tim2_ch1 .. tim2_ch4
+const std::vector<std::string> &timerTriggers(); // tim2_trgo, tim2_ch1 .. tim2_ch4
 constexpr unsigned long long timerClockHz = 209000000ULL;
 unsigned achievedRate(unsigned hz);
 bool isTrgo(const std::string &name);

@@ -44,7 +44,7 @@ Device sensor(const QString &directory, const QString &name, const QString &type
                          : type == QLatin1String("anglvel") ? QStringLiteral("gyroscope")
                                                             : type;
     const std::vector<int> &gains
-        = type == QLatin1String("anglvel") ? BoardDrivers::gyroGainsNano : BoardDrivers::accelGainsNano;
+        = type == QLatin1String("anglvel") ? BoardDrivers::gyroGainsNano() : BoardDrivers::accelGainsNano();
     Device device{directory,
                   {{QStringLiteral("name"), name.toLatin1() + '\n', Role::Fixed, QStringLiteral("name")},
                    {QStringLiteral("sampling_frequency_available"), sensorRates, Role::Fixed,
@@ -104,7 +104,7 @@ Device adc(int bits)
 QStringList defaultTriggerOrder()
 {
     QStringList names;
-    for (const std::string &name : BoardDrivers::timerTriggers)
+    for (const std::string &name : BoardDrivers::timerTriggers())
         names << QString::fromStdString(name);
     return names;
 }

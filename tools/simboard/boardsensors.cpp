@@ -92,7 +92,7 @@ void BoardModel::probe(Device &device)
     };
     // st_lsm6dsx_alloc_iiodev(): the first rate of the table; the scale as
     // the layout (or a plug's scale) gives it.
-    device.odr = BoardDrivers::sensorRatesMilliHz.front();
+    device.odr = BoardDrivers::sensorRatesMilliHz().front();
     device.gain = 0;
     for (const File &file : device.files) {
         if (file.role == Role::Scale) {
@@ -101,8 +101,8 @@ void BoardModel::probe(Device &device)
         }
     }
     if (device.gain <= 0)
-        device.gain = device.kind == DeviceKind::Gyro ? BoardDrivers::gyroGainsNano.front()
-                                                      : BoardDrivers::accelGainsNano.front();
+        device.gain = device.kind == DeviceKind::Gyro ? BoardDrivers::gyroGainsNano().front()
+                                                      : BoardDrivers::accelGainsNano().front();
     // stm32-timer-trigger: stopped, master mode reset, until a rate is set.
     device.rate = 0;
     device.masterMode = "reset";

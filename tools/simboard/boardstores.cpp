@@ -57,7 +57,7 @@ int BoardModel::storeScale(Device &device, const std::string &value)
     if (const int error = parseFixpoint(value, 100000000, &integer, &nano))
         return error;
     const std::vector<int> &gains
-        = device.kind == DeviceKind::Gyro ? BoardDrivers::gyroGainsNano : BoardDrivers::accelGainsNano;
+        = device.kind == DeviceKind::Gyro ? BoardDrivers::gyroGainsNano() : BoardDrivers::accelGainsNano();
     if (std::find(gains.begin(), gains.end(), nano) == gains.end())
         return -EINVAL;
     device.gain = nano;
