@@ -12,6 +12,7 @@
 #                                 (for as long as it runs: no time bound)
 #   app_alive                     fails when the app has exited
 #   app_stop_with SIGNAL          sends SIGNAL and waits; APP_STATUS: its exit status
+#   app_freeze / app_thaw         SIGSTOP, returning once every thread has stopped / SIGCONT
 #   app_err [NAME]                prints the path of the app's stderr file
 #   stop_all                      ends the app, then the board (its log stays)
 #   E2E_APP_COMMAND               the command app_start runs (an array; the app by default)
@@ -47,7 +48,6 @@
 #   skip REASON                          the scenario is skipped (exit 77)
 # Helpers
 #   writes [LOG]       every write the board saw, one a line: PATH "BYTES"
-#   last_write_is TEXT true when the board's last write is TEXT
 #   lines_about FILE [NAME]  how many lines of the app's stderr name FILE
 #   refused [LOG]      the board's answers that were not "ok"
 #   needs_answers      skips the scenario where the board cannot answer as the kernel does
@@ -302,12 +302,41 @@ app_alive() {
   kill -0 "$SESSION_APP_PID" 2>/dev/null || fail "the app has exited: $(cat "$(app_err)")"
 }
 
+# The app held still: once every thread of it has stopped, what it wrote
+# has reached the board (a write in progress ends before its thread stops),
+# and nothing more comes until app_thaw. A traced app's threads stop in the
+# tracer's stop ("t"), an untraced one's in "T".
+app_freeze() {
+  kill -STOP "$SESSION_APP_PID"
+  until harness_all_stopped; do
+    app_alive
+    sleep 0.02
+  done
+}
+app_thaw() { kill -CONT "$SESSION_APP_PID"; }
+harness_all_stopped() {
+  local stat state
+  for stat in /proc/"$SESSION_APP_PID"/task/*/stat; do
+    state=$(sed 's/^.*) //; s/ .*//' "$stat" 2>/dev/null) || return 1
+    case $state in T | t) ;; *) return 1 ;; esac
+  done
+}
+
+# A traced app (the kernel target's strace writes the board's log from
+# aside) is followed by its tracer, which ends once it has written the last
+# of it: a stop waits for the tracer too, so the log is whole when it returns.
+harness_tracer() { awk '$1 == "TracerPid:" { print $2 }' "/proc/$SESSION_APP_PID/status" 2>/dev/null || true; }
+harness_gone() { [ -z "$1" ] || [ "$1" = 0 ] || [ ! -e "/proc/$1" ]; }
+
 # shellcheck disable=SC2034 # (APP_STATUS: read by the scenario files)
 app_stop_with() {
+  local tracer
+  tracer=$(harness_tracer)
   APP_STATUS=0
   kill -"$1" "$SESSION_APP_PID"
   wait "$SESSION_APP_PID" 2>/dev/null || APP_STATUS=$?
   SESSION_APP_PID=
+  wait_until 30 "the app's tracer ($tracer) to end" harness_gone "$tracer"
 }
 
 # --- Assertions ------------------------------------------------------------
@@ -413,9 +442,9 @@ assert_no_move() {
 
 # Ends the app, then the board (its log stays).
 stop_all() {
+  local tracer
+  tracer=$(harness_tracer)
   session_stop_app
+  wait_until 30 "the app's tracer ($tracer) to end" harness_gone "$tracer"
   board_stop || fail "the board did not stop cleanly"
 }
-
-# True when the board's last logged write is TEXT (PATH "BYTES").
-last_write_is() { [ "$(writes | tail -n1)" = "$1" ]; }

@@ -4,10 +4,17 @@
 board_start --tone 20,1000
 needs_answers
 app_start first
-# Killed just after a capture has enabled the buffer again.
+# Killed while a capture has the buffer running, after the first capture:
+# held still at a moment the buffer is enabled (between captures it is,
+# but for the frame's read), then killed.
 wait_writes $((${#START_SEQUENCE[@]} + ${#CAPTURE_SEQUENCE[@]}))
-wait_until 10 "a capture's last write" last_write_is "${CAPTURE_SEQUENCE[-1]}"
-app_alive
+held_while_enabled() {
+  app_freeze
+  [ "$(cat "$(board_file adc_buffer_enable)")" = 1 ] && return 0
+  app_thaw
+  return 1
+}
+wait_until 10 "the app held still with the buffer enabled" held_while_enabled
 app_stop_with KILL
 [ "$(cat "$(board_file adc_buffer_enable)")" = 1 ] || fail "the first instance did not leave the buffer enabled"
 first=$(grep -c '^write ' "$(board_log)")
