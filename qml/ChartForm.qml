@@ -4,9 +4,11 @@ import QtCharts 2.0
 import IioDashboard 1.0
 
 // Rolling line chart of the X, Y and Z accelerations over the last
-// maxNumberOfPoints samples. The x coordinate is the sample's ordinal number,
-// so a late timer tick leaves no gap; the hidden x axis scrolls by one unit
-// per sample. Only the X series' vertical axis is drawn; it serves all three.
+// maxNumberOfPoints samples. The x coordinate counts samples back from the
+// newest (-1, the one before it -2, ...), so a late timer tick leaves no gap;
+// each sample moves the points one unit to the left, and the hidden x axis
+// stays from -maxNumberOfPoints to 0. Only the X series' vertical axis is
+// drawn; it serves all three.
 //
 // A series drawn with OpenGL stays blank, without a message, on any other
 // scene graph (the software one of a board without a GPU), so in view each
@@ -43,8 +45,13 @@ ChartView {
     property int maxNumberOfPoints: 100
 
     onPlotAreaChanged: ChartSupport.keepFixedLines(chartView)
-    // Nothing on the chart reacts to a pointer hovering over it.
-    Component.onCompleted: ChartSupport.ignoreHover(chartView)
+    Component.onCompleted: {
+        // Nothing on the chart reacts to a pointer hovering over it.
+        ChartSupport.ignoreHover(chartView)
+        // Each sample lays the three lines out and redraws the chart: its
+        // scene's few items are cheaper to keep in a list than in a tree.
+        ChartSupport.useLinearIndex(chartView)
+    }
 
     ValueAxis {
         id: xAxis
@@ -92,16 +99,18 @@ ChartView {
     }
 
     // Appends one sample (m/s^2) to each series; the time stamp x is unused.
-    // Each series takes the new point and drops its oldest beyond
-    // maxNumberOfPoints in one change, and the axis scrolls by one unit in
-    // one change: every change of a series or of its axis lays the series
-    // out again, and on the software scene graph that is a good part of a
-    // tick's work.
+    // Each series moves its points one unit to the left, takes the new point
+    // and drops its oldest beyond maxNumberOfPoints in one change, and the
+    // axis does not change: every change of a series or of its axis lays the
+    // series out again (a scrolling axis would lay out all three a second
+    // time), and on the software scene graph that is a good part of a
+    // tick's work. On the fixed axis the points lie where an axis scrolled
+    // along with sample numbers would put them, to the pixel: both map the
+    // same whole-number distances from the axis' minimum.
     function addPoint(x, accX, accY, accZ) {
-        ChartSupport.appendPoint(dataSeriesX, numberOfPoints, accX, maxNumberOfPoints)
-        ChartSupport.appendPoint(dataSeriesY, numberOfPoints, accY, maxNumberOfPoints)
-        ChartSupport.appendPoint(dataSeriesZ, numberOfPoints, accZ, maxNumberOfPoints)
-        ChartSupport.setRange(xAxis, xAxis.min + 1, xAxis.max + 1)
+        ChartSupport.scrollPoint(dataSeriesX, accX, maxNumberOfPoints)
+        ChartSupport.scrollPoint(dataSeriesY, accY, maxNumberOfPoints)
+        ChartSupport.scrollPoint(dataSeriesZ, accZ, maxNumberOfPoints)
         numberOfPoints = numberOfPoints + 1
     }
 }

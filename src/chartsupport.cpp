@@ -20,6 +20,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCharts, "iio.charts")
 
+// A chart view draws a graphics scene of its own, its child.
+QGraphicsScene *sceneOf(QQuickItem *chartView)
+{
+    return chartView ? chartView->findChild<QGraphicsScene *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 } // namespace
 
 void ChartSupport::registerQmlType()
@@ -71,6 +77,29 @@ bool ChartSupport::appendPoint(QObject *series, double x, double y, int maxPoint
     return true;
 }
 
+bool ChartSupport::scrollPoint(QObject *series, double y, int maxPoints) const
+{
+    auto *xy = qobject_cast<QXYSeries *>(series);
+    if (!xy) {
+        qCWarning(lcCharts) << "scrollPoint: not a line series:" << series;
+        return false;
+    }
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QVector<QPointF> points = xy->pointsVector();
+#else
+    QList<QPointF> points = xy->points();
+#endif
+    const int excess = int(points.size()) + 1 - std::max(maxPoints, 0);
+    if (excess > 0)
+        points.remove(0, std::min(excess, int(points.size())));
+    for (QPointF &point : points)
+        point.rx() -= 1;
+    if (maxPoints > 0)
+        points.append(QPointF(-1, y));
+    xy->replace(points);
+    return true;
+}
+
 bool ChartSupport::setRange(QObject *axis, double min, double max) const
 {
     auto *value = qobject_cast<QValueAxis *>(axis);
@@ -90,11 +119,18 @@ bool ChartSupport::ignoreHover(QQuickItem *chartView) const
     return true;
 }
 
+bool ChartSupport::useLinearIndex(QQuickItem *chartView) const
+{
+    auto *scene = sceneOf(chartView);
+    if (!scene)
+        return false;
+    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    return true;
+}
+
 int ChartSupport::keepFixedLines(QQuickItem *chartView) const
 {
-    // A chart view draws a graphics scene of its own, its child.
-    const auto *scene
-        = chartView ? chartView->findChild<QGraphicsScene *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const QGraphicsScene *scene = sceneOf(chartView);
     if (!scene)
         return 0;
     int lines = 0;

@@ -13,9 +13,14 @@
 //   frame filled point by point costs the square of its points: appendPoints
 //   hands a batch to the series as one change;
 // - a rolling chart's new sample would reach each series twice (the point
-//   added, the oldest dropped) and its scrolling axis twice (the new minimum,
+//   added, the oldest dropped) and a scrolling axis twice (the new minimum,
 //   the new maximum), and every one of those lays the series out again:
-//   appendPoint and setRange make each one change;
+//   appendPoint and setRange make each one change, and scrollPoint moves the
+//   points instead of the axis, so that the axis never changes and a sample
+//   lays each series out once;
+// - the scene's BSP index of its items is kept up to date on every layout and
+//   searched on every redraw, which costs more than a list of a few dozen
+//   items: useLinearIndex drops it;
 // - the grid, tick and axis lines are stroked anew each time although they
 //   seldom move: keepFixedLines has Qt's graphics scene keep each of them as a
 //   pixmap of its device pixels, drawn again until the line itself changes.
@@ -46,6 +51,15 @@ public:
     // series. False, with a warning, if `series` is none.
     Q_INVOKABLE bool appendPoint(QObject *series, double x, double y, int maxPoints) const;
 
+    // Scrolls `series` (a line series) by one unit to the left: every point's
+    // x decreases by 1, the point (-1, y) is appended and the oldest points
+    // beyond the newest `maxPoints` are dropped, in one change of the series.
+    // The newest point so always lies at x = -1, the k-th newest at -k, and
+    // a fixed axis from -maxPoints to 0 shows the series exactly as an axis
+    // scrolled along with sample numbers would. False, with a warning, if
+    // `series` is none.
+    Q_INVOKABLE bool scrollPoint(QObject *series, double y, int maxPoints) const;
+
     // Sets the range of `axis` (a value axis) from `min` to `max` in one
     // change. False, with a warning, if `axis` is none.
     Q_INVOKABLE bool setRange(QObject *axis, double min, double max) const;
@@ -56,6 +70,14 @@ public:
     // after every frame while a pointer rests over the window; nothing in
     // the scene reacts to hovering. False if `chartView` is none.
     Q_INVOKABLE bool ignoreHover(QQuickItem *chartView) const;
+
+    // Has `chartView`'s (a chart view's) graphics scene keep its items in a
+    // plain list instead of a BSP tree. The tree is updated on every change
+    // of a line's outline and searched on every redraw of the chart's image;
+    // for the few dozen items of a chart the list is cheaper both ways, and
+    // items are drawn in the same stacking order. False if `chartView` is
+    // none or holds no scene.
+    Q_INVOKABLE bool useLinearIndex(QQuickItem *chartView) const;
 
     // Marks the straight lines of `chartView`'s scene to be kept as device
     // pixmaps. Lines Qt Charts creates later (an axis that gains ticks) are

@@ -58,14 +58,18 @@ TestCase {
         compare(x.max, 0)
     }
 
+    // `oldest` is the sample number of the first point held. The points
+    // count back from the newest, at x = -1, and the axis never moves: each
+    // point lies where an axis scrolled along with sample numbers
+    // (newest sample + 1 - 100 to newest sample + 1) would put it.
     function test_samples_data() {
         return [
-            { tag: "none", samples: 0, held: 0, first: -1, last: -1, axisMin: -100, axisMax: 0 },
-            { tag: "1", samples: 1, held: 1, first: 0, last: 0, axisMin: -99, axisMax: 1 },
-            { tag: "2", samples: 2, held: 2, first: 0, last: 1, axisMin: -98, axisMax: 2 },
-            { tag: "100", samples: 100, held: 100, first: 0, last: 99, axisMin: 0, axisMax: 100 },
-            { tag: "101", samples: 101, held: 100, first: 1, last: 100, axisMin: 1, axisMax: 101 },
-            { tag: "250", samples: 250, held: 100, first: 150, last: 249, axisMin: 150, axisMax: 250 }
+            { tag: "none", samples: 0, held: 0, oldest: -1 },
+            { tag: "1", samples: 1, held: 1, oldest: 0 },
+            { tag: "2", samples: 2, held: 2, oldest: 0 },
+            { tag: "100", samples: 100, held: 100, oldest: 0 },
+            { tag: "101", samples: 101, held: 100, oldest: 1 },
+            { tag: "250", samples: 250, held: 100, oldest: 150 }
         ]
     }
 
@@ -86,18 +90,21 @@ TestCase {
         for (var i = 0; i < 3; ++i) {
             compare(series[i].count, data.held, series[i].name)
             if (data.held > 0) {
-                compare(series[i].at(0).x, data.first)
-                compare(series[i].at(data.held - 1).x, data.last)
-                // Neighbouring points lie one unit apart.
+                compare(series[i].at(0).x, -data.held)
+                compare(series[i].at(data.held - 1).x, -1)
+                // Neighbouring points lie one unit apart, and their
+                // distance from the axis' minimum is that of their sample
+                // from the oldest sample the chart's width holds.
                 for (var k = 0; k < data.held; ++k) {
-                    compare(series[i].at(k).x, data.first + k)
-                    compare(series[i].at(k).y, values[i](data.first + k))
+                    compare(series[i].at(k).x, -data.held + k)
+                    compare(series[i].at(k).x - (-100), data.oldest + k - (data.samples - 100))
+                    compare(series[i].at(k).y, values[i](data.oldest + k))
                 }
             }
         }
         var x = series[0].axisX
-        compare(x.min, data.axisMin)
-        compare(x.max, data.axisMax)
+        compare(x.min, -100)
+        compare(x.max, 0)
         // The vertical ranges never move.
         for (i = 0; i < 3; ++i) {
             compare(series[i].axisY.min, -11)
@@ -133,9 +140,9 @@ TestCase {
         chart.addPoint(new Date(2031, 5, 6), 1, 2, 3)
         var x = chart.series("X")
         compare(x.count, 3)
-        compare(x.at(0).x, 0)
-        compare(x.at(1).x, 1)
-        compare(x.at(2).x, 2)
+        compare(x.at(0).x, -3)
+        compare(x.at(1).x, -2)
+        compare(x.at(2).x, -1)
     }
 
     // Out of view the chart still takes every sample: its series hold them,
@@ -152,11 +159,13 @@ TestCase {
         for (var i = 0; i < 3; ++i) {
             compare(all[i].useOpenGL, true)
             compare(all[i].count, 100)
-            compare(all[i].at(0).x, 3)
-            compare(all[i].at(99).x, 102)
+            compare(all[i].at(0).x, -100)
+            compare(all[i].at(99).x, -1)
         }
+        compare(all[0].at(0).y, 3)
         compare(all[0].at(99).y, 102)
-        compare(all[0].axisX.min, 3)
+        compare(all[0].axisX.min, -100)
+        compare(all[0].axisX.max, 0)
         chart.visible = true
         for (i = 0; i < 3; ++i)
             compare(all[i].useOpenGL, openGL)
@@ -174,10 +183,10 @@ TestCase {
                                      })
     }
 
-    // A sample reaches each series as one change (the new point and the
-    // dropped one together) and the axis as one change of its range, before
-    // the series are full and once they are: every change would lay the
-    // series out again.
+    // A sample reaches each series as one change (the points moved, the new
+    // point and the dropped one together) and leaves the axis as it is,
+    // before the series are full and once they are: every change of a
+    // series lays it out again, and every change of the axis all three.
     function test_oneChangePerSample_data() {
         return [{
                     "tag": "filling",
@@ -203,17 +212,24 @@ TestCase {
         }
         var axis = all[0].axisX
         var range = spyOn(axis, "rangeChanged")
+        var minimum = spyOn(axis, "minChanged")
+        var maximum = spyOn(axis, "maxChanged")
         chart.addPoint(new Date(), 5, 6, 7)
+        var values = [5, 6, 7]
         for (i = 0; i < 3; ++i) {
             compare(spies[i].replaced.count, 1, all[i].name)
             compare(spies[i].added.count, 0, all[i].name)
             compare(spies[i].removed.count, 0, all[i].name)
             compare(all[i].count, Math.min(data.before + 1, 100))
-            compare(all[i].at(all[i].count - 1).x, data.before)
+            compare(all[i].at(all[i].count - 1).x, -1)
+            compare(all[i].at(all[i].count - 1).y, values[i])
+            compare(all[i].at(0).x, -all[i].count)
         }
-        compare(range.count, 1)
-        compare(axis.min, data.before + 1 - 100)
-        compare(axis.max, data.before + 1)
+        compare(range.count, 0)
+        compare(minimum.count, 0)
+        compare(maximum.count, 0)
+        compare(axis.min, -100)
+        compare(axis.max, 0)
         compare(chart.numberOfPoints, data.before + 1)
     }
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scene's C++ helpers for Qt Charts: a batch of points, or a point with
-// the oldest dropped, handed to a line series in one change, an axis' range
-// set in one change, and a chart view's fixed lines kept as pixmaps.
+// the oldest dropped (the others moved or not), handed to a line series in
+// one change, an axis' range set in one change, a chart view's scene kept
+// without a BSP index, and its fixed lines kept as pixmaps.
 
 #include "chartsupport.h"
 
@@ -33,7 +34,10 @@ private slots:
     void appendPointsToSomethingElse();
     void appendPoint_data();
     void appendPoint();
+    void scrollPoint_data();
+    void scrollPoint();
     void setRange();
+    void useLinearIndex();
     void keepFixedLines();
     void chartsTakeNoHover_data();
     void chartsTakeNoHover();
@@ -118,6 +122,51 @@ void TestChartSupport::appendPoint()
     QVERIFY(!support.appendPoint(&notASeries, 0, 1, 3));
 }
 
+void TestChartSupport::scrollPoint_data()
+{
+    QTest::addColumn<Points>("before");
+    QTest::addColumn<int>("maxPoints");
+    QTest::addColumn<Points>("after");
+    QTest::newRow("into an empty series") << Points{} << 3 << Points{{-1, 0.5}};
+    QTest::newRow("below the limit") << Points{{-2, 1}, {-1, 2}} << 3 << Points{{-3, 1}, {-2, 2}, {-1, 0.5}};
+    QTest::newRow("at the limit: the oldest goes")
+        << Points{{-3, 0}, {-2, 1}, {-1, 2}} << 3 << Points{{-3, 1}, {-2, 2}, {-1, 0.5}};
+    QTest::newRow("over the limit: all beyond it go")
+        << Points{{-4, 9}, {-3, 0}, {-2, 1}, {-1, 2}} << 2 << Points{{-2, 2}, {-1, 0.5}};
+    QTest::newRow("a limit of one") << Points{{-1, 2}} << 1 << Points{{-1, 0.5}};
+    QTest::newRow("a limit of none") << Points{{-2, 1}, {-1, 2}} << 0 << Points{};
+    // Whatever x the points had: each moves one unit to the left.
+    QTest::newRow("other x") << Points{{0.5, 1}, {7, 2}} << 5 << Points{{-0.5, 1}, {6, 2}, {-1, 0.5}};
+}
+
+// The points moved, the new point and the points dropped reach the series as
+// one change.
+void TestChartSupport::scrollPoint()
+{
+    QFETCH(Points, before);
+    QFETCH(int, maxPoints);
+    QFETCH(Points, after);
+    QLineSeries series;
+    series.append(before);
+    QSignalSpy replaced(&series, &QXYSeries::pointsReplaced);
+    QSignalSpy added(&series, &QXYSeries::pointAdded);
+    QSignalSpy removed(&series, &QXYSeries::pointRemoved);
+    QSignalSpy changed(&series, &QXYSeries::pointReplaced);
+    ChartSupport support;
+    QVERIFY(support.scrollPoint(&series, 0.5, maxPoints));
+    QCOMPARE(series.points(), after);
+    QCOMPARE(replaced.count(), 1);
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(changed.count(), 0);
+
+    QObject notASeries;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("scrollPoint: not a line series"));
+    QVERIFY(!support.scrollPoint(&notASeries, 1, 3));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("scrollPoint: not a line series"));
+    QVERIFY(!support.scrollPoint(nullptr, 1, 3));
+}
+
 // Both ends of the range move in one change: one report of the range, none
 // of either end alone with the other one's old value.
 void TestChartSupport::setRange()
@@ -141,6 +190,35 @@ void TestChartSupport::setRange()
     QVERIFY(!support.setRange(&notAnAxis, 0, 1));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setRange: not a value axis"));
     QVERIFY(!support.setRange(nullptr, 0, 1));
+}
+
+// The accelerometer page's chart keeps its scene's items in a list; a chart
+// view's scene otherwise has a BSP tree.
+void TestChartSupport::useLinearIndex()
+{
+    QQuickView view;
+    view.setSource(QUrl(QStringLiteral("qrc:/ChartForm.qml")));
+    const QList<QQmlError> errors = view.errors();
+    QVERIFY2(errors.isEmpty(), errors.isEmpty() ? "" : qPrintable(errors.first().toString()));
+    QQuickItem *chart = view.rootObject();
+    QVERIFY(chart);
+    const auto *scene = chart->findChild<QGraphicsScene *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(scene);
+    QCOMPARE(scene->itemIndexMethod(), QGraphicsScene::NoIndex);
+
+    QQuickView other;
+    other.setSource(QUrl(QStringLiteral("qrc:/FftForm.qml")));
+    QQuickItem *spectrum = other.rootObject();
+    QVERIFY(spectrum);
+    auto *otherScene = spectrum->findChild<QGraphicsScene *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(otherScene);
+    QCOMPARE(otherScene->itemIndexMethod(), QGraphicsScene::BspTreeIndex);
+    ChartSupport support;
+    QVERIFY(support.useLinearIndex(spectrum));
+    QCOMPARE(otherScene->itemIndexMethod(), QGraphicsScene::NoIndex);
+    QVERIFY(!support.useLinearIndex(nullptr));
+    QQuickItem plain;
+    QVERIFY(!support.useLinearIndex(&plain));
 }
 
 // The spectrum page's chart once laid out: its vertical axis' grid lines,

@@ -215,10 +215,12 @@ TestCase {
         var y = chart.series("Y")
         var z = chart.series("Z")
         compare(x.count, 3)
-        compare([x.at(0).x, x.at(0).y, y.at(0).y, z.at(0).y], [0, -3, 4, 0])
-        compare([x.at(2).x, x.at(2).y, y.at(2).y, z.at(2).y], [2, 1, -2, 5])
-        compare(x.axisX.min, -97)
-        compare(x.axisX.max, 3)
+        // The points count back from the newest, at x = -1, on an axis
+        // that stays.
+        compare([x.at(0).x, x.at(0).y, y.at(0).y, z.at(0).y], [-3, -3, 4, 0])
+        compare([x.at(2).x, x.at(2).y, y.at(2).y, z.at(2).y], [-1, 1, -2, 5])
+        compare(x.axisX.min, -100)
+        compare(x.axisX.max, 0)
         // Samples 1 and 3 are drawn, sample 2 only counted.
         var slices = pie.series(0)
         compare([slices.find("X").value, slices.find("Y").value, slices.find("Z").value], [1, 2, 5])
@@ -240,7 +242,9 @@ TestCase {
         compare(chart.numberOfPoints, 121)
         var x = chart.series("X")
         compare(x.count, 100)
-        compare(x.at(99).x, 120)
+        compare(x.at(0).x, -100)
+        compare(x.at(0).y, 20 % 11)
+        compare(x.at(99).x, -1)
         compare(x.at(99).y, 119 % 11)
     }
 
@@ -252,7 +256,7 @@ TestCase {
         accelerometerBackend.sampleAt(t, 4, 5, 6)
         accelerometerBackend.sampleAt(new Date(2040, 1, 2), 7, 8, 9)
         var x = chart.series("X")
-        compare([x.at(0).x, x.at(1).x, x.at(2).x], [0, 1, 2])
+        compare([x.at(0).x, x.at(1).x, x.at(2).x], [-3, -2, -1])
         compare([x.at(0).y, x.at(1).y, x.at(2).y], [1, 4, 7])
     }
 
