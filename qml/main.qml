@@ -18,14 +18,11 @@ ApplicationWindow {
     // in view or not: on a software OpenGL that is more than the rest of the
     // first frame. The lines are empty until a backend sends data, and an
     // empty line draws nothing either way, so until the first frame is out
-    // the charts keep their lines off OpenGL and that set-up follows it. Data
-    // that comes sooner turns OpenGL on before the page takes it, so every
-    // line holding points is drawn as always.
+    // the charts keep their lines off OpenGL and that set-up follows it. A
+    // sample, or a spectrum frame's announcement (its points follow it), that
+    // comes sooner turns OpenGL on before the pages take it, so every line
+    // holding points is drawn as always.
     property bool deferOpenGL: true
-    function takeData() {
-        if (deferOpenGL)
-            deferOpenGL = false
-    }
     Connections {
         target: window
         enabled: window.deferOpenGL
@@ -123,7 +120,7 @@ ApplicationWindow {
                 // page idle instead of raising a ReferenceError.
                 target: typeof accelerometerBackend === "undefined" ? null : accelerometerBackend
                 function onDoAddSample(time, accX, accY, accZ) {
-                    window.takeData()
+                    window.deferOpenGL = false
                     accelerometerChart.addPoint(time, accX, accY, accZ)
                 }
                 function onDoHealthChanged(failing, since) {
@@ -150,7 +147,7 @@ ApplicationWindow {
             Connections {
                 target: typeof accelerometerBackend === "undefined" ? null : accelerometerBackend
                 function onDoAddSample(time, accX, accY, accZ) {
-                    window.takeData()
+                    window.deferOpenGL = false
                     accelerometerPieChart.addPoint(time, accX, accY, accZ)
                 }
                 function onDoHealthChanged(failing, since) {
@@ -176,11 +173,10 @@ ApplicationWindow {
             Connections {
                 target: typeof fftBackend === "undefined" ? null : fftBackend
                 function onDoAddPoint(point) {
-                    window.takeData()
                     fftChart.addPoint(point)
                 }
                 function onDoPointsCollected(max) {
-                    window.takeData()
+                    window.deferOpenGL = false
                     fftChart.clearPoints(max)
                 }
                 function onDoHealthChanged(failing, since) {

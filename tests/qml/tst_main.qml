@@ -313,10 +313,11 @@ TestCase {
     }
 
     // Until its first frame is out the window keeps the (empty) lines off
-    // OpenGL on an OpenGL scene graph; the first frame or the first data of
-    // either backend ends that, the data before the pages take it.
+    // OpenGL on an OpenGL scene graph; the first frame, a sample or a
+    // spectrum frame's announcement ends that, the data before the pages
+    // take it.
     function test_openGLAfterFirstFrame_data() {
-        return [ { tag: "first frame" }, { tag: "sample" }, { tag: "frame announced" }, { tag: "point" } ]
+        return [ { tag: "first frame" }, { tag: "sample" }, { tag: "frame" } ]
     }
 
     function test_openGLAfterFirstFrame(data) {
@@ -348,24 +349,19 @@ TestCase {
             taking.pointsReplaced.connect(record)
             if (data.tag === "sample")
                 accelerometerBackend.sample(1, 2, 3)
-            else if (data.tag === "frame announced")
-                fftBackend.announce(20)
             else
-                fftBackend.addPoint(5)
+                fftBackend.frame(20, new Array(127).fill(5))
             taking.pointAdded.disconnect(record)
             taking.pointsReplaced.disconnect(record)
             compare(window.deferOpenGL, false)
-            if (data.tag === "frame announced")
-                compare(whenTaken, [])
-            else
-                verify(whenTaken.length > 0 && whenTaken.every(function (used) {
-                    return used === (openGL || !taking.visible)
-                }), "[" + String(whenTaken) + "]")
+            verify(whenTaken.length > 0 && whenTaken.every(function (used) {
+                return used === (openGL || !taking.visible)
+            }), "[" + String(whenTaken) + "]")
         }
         compare([chart.deferOpenGL, fft.deferOpenGL], [false, false])
         compareSettledLines(view, openGL)
         compare(chart.numberOfPoints, data.tag === "sample" ? 1 : 0)
-        compare(fft.numberOfPoints, data.tag === "point" ? 1 : 0)
+        compare(fft.numberOfPoints, data.tag === "frame" ? 127 : 0)
         verify(frames.waitForFrames(window.contentItem))
         compareSettledLines(view, openGL)
     }
