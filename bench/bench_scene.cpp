@@ -41,6 +41,7 @@
 #include <QSGRendererInterface>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -66,9 +67,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -1108,13 +1111,12 @@ void runStartup(const Options &options)
         QString name;
         QString url;
         std::map<QString, std::vector<double>> phases;
+        int charts = 0;
     };
     std::vector<Target> targets
-        = {{QStringLiteral("one series"), QUrl::fromLocalFile(QStringLiteral(ONESERIES_QML)).toString(), {}}};
+        = {{QStringLiteral("one series"), QUrl::fromLocalFile(QStringLiteral(ONESERIES_QML)).toString(), {}, 0}};
     for (const Scene &scene : options.scenes)
-        targets.push_back({scene.name, scene.url.toString(), {}});
-    const QStringList phaseNames
-        = {"process", "application", "load", "frame", "total", "chart-images", "chart-image-ms"};
+        targets.push_back({scene.name, scene.url.toString(), {}, 0});
     for (int run = 0; run < runs; ++run) {
         for (Target &target : targets) {
             QProcess child;
@@ -1127,8 +1129,17 @@ void runStartup(const Options &options)
                        child.readAllStandardError().constData());
             const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
             const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            for (int i = 1; i + 1 < words.size(); i += 2)
-                target.phases[words[i]].push_back(words[i + 1].toDouble());
+            for (int i = 1; i + 1 < words.size(); i += 2) {
+                // The images of each chart, "a/b/c": one figure per chart.
+                if (words[i] == QLatin1String("images-per-chart")) {
+                    const QStringList counts = words[i + 1].split(QLatin1Char('/'));
+                    for (int c = 0; c < counts.size(); ++c)
+                        target.phases[QStringLiteral("images-%1").arg(c)].push_back(counts[c].toDouble());
+                    target.charts = std::max(target.charts, int(counts.size()));
+                } else {
+                    target.phases[words[i]].push_back(words[i + 1].toDouble());
+                }
+            }
         }
     }
     print(QString());
@@ -1137,29 +1148,62 @@ void runStartup(const Options &options)
                          "(the scene graph's start and first render); the charts' image redraws until then and "
                          "their time")
               .arg(runs));
-    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+    print(QStringLiteral("The first frame in steps: start (from the load to the first sync: the window's exposure, "
+                         "the scene graph's set-up, the charts' first images), sync, render (with Qt Charts' "
+                         "OpenGL lines, drawn into frame buffers of their own), swap; the line series on OpenGL "
+                         "in it, and each chart's images until then in the pages' order"));
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13  %14")
               .arg(QStringLiteral("app"), -11)
               .arg(QStringLiteral("process"), 8)
               .arg(QStringLiteral("app"), 6)
               .arg(QStringLiteral("load"), 7)
               .arg(QStringLiteral("frame"), 7)
+              .arg(QStringLiteral("start"), 6)
+              .arg(QStringLiteral("sync"), 6)
+              .arg(QStringLiteral("render"), 7)
+              .arg(QStringLiteral("swap"), 6)
               .arg(QStringLiteral("total"), 7)
               .arg(QStringLiteral("ratio"), 6)
-              .arg(QStringLiteral("images"), 7)
-              .arg(QStringLiteral("image ms"), 9));
+              .arg(QStringLiteral("image ms"), 9)
+              .arg(QStringLiteral("GL lines"), 9)
+              .arg(QStringLiteral("images per chart")));
     const double reference = median(targets.front().phases[QStringLiteral("total")]);
     for (Target &target : targets) {
-        auto m = [&target](const char *phase) { return median(target.phases[QLatin1String(phase)]); };
-        print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+        auto m = [&target](const QString &phase) { return median(target.phases[phase]); };
+        QStringList images;
+        for (int c = 0; c < target.charts; ++c)
+            images.append(QString::number(m(QStringLiteral("images-%1").arg(c)), 'f', 0));
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13  %14")
                   .arg(target.name, -11)
                   .arg(m("process"), 8, 'f', 1)
                   .arg(m("application"), 6, 'f', 1)
                   .arg(m("load"), 7, 'f', 1)
                   .arg(m("frame"), 7, 'f', 1)
+                  .arg(m("start"), 6, 'f', 1)
+                  .arg(m("sync"), 6, 'f', 1)
+                  .arg(m("render"), 7, 'f', 1)
+                  .arg(m("swap"), 6, 'f', 1)
                   .arg(m("total"), 7, 'f', 1)
                   .arg(ratio(m("total"), reference), 6)
-                  .arg(m("chart-images"), 7, 'f', 0)
-                  .arg(m("chart-image-ms"), 9, 'f', 1));
+                  .arg(m("chart-image-ms"), 9, 'f', 1)
+                  .arg(m("opengl-lines"), 9, 'f', 0)
+                  .arg(images.join(QLatin1Char(' '))));
+    }
+    // Where the difference goes: each phase's median against the one-series
+    // app's (the medians of the phases need not add up to the total's).
+    print(QString());
+    print(QStringLiteral("Where the difference from the one-series app goes (differences of the medians, ms)"));
+    const QStringList steps = {"process", "application", "load", "start", "sync", "render", "swap", "total"};
+    QString header = QStringLiteral("%1").arg(QStringLiteral("app"), -11);
+    for (const QString &step : steps)
+        header += QStringLiteral(" %1").arg(step == QLatin1String("application") ? QStringLiteral("app") : step, 8);
+    print(header);
+    for (size_t t = 1; t < targets.size(); ++t) {
+        QString row = QStringLiteral("%1").arg(targets[t].name, -11);
+        for (const QString &step : steps)
+            row += QStringLiteral(" %1").arg(median(targets[t].phases[step]) - median(targets[0].phases[step]), 8, 'f',
+                                             1);
+        print(row);
     }
 }
 
@@ -1232,16 +1276,31 @@ int firstFrame(int argc, char **argv)
     const qint64 tApp = realtimeNs();
     const QUrl url(QString::fromLocal8Bit(argv[2]));
     SceneHost host;
-    std::atomic<qint64> tFrame{0};
-    QObject::connect(&host.engine, &QQmlApplicationEngine::objectCreated, &app, [&tFrame](QObject *object) {
+    // The first frame's steps, each time taken once where the signal is
+    // emitted (with the threaded render loop, the render thread). Qt Charts
+    // draws its OpenGL lines on beforeRendering, so they count as rendering.
+    enum Step { Sync, Synced, Render, Rendered, Swapped, Steps };
+    auto steps = std::make_shared<std::array<std::atomic<qint64>, Steps>>();
+    QObject::connect(&host.engine, &QQmlApplicationEngine::objectCreated, &app, [steps](QObject *object) {
         auto *window = qobject_cast<QQuickWindow *>(object);
         if (!window)
             qFatal("bench_scene: the root object is no window");
+        auto first = [steps](Step step) {
+            qint64 none = 0;
+            (*steps)[step].compare_exchange_strong(none, realtimeNs());
+        };
+        QObject::connect(
+            window, &QQuickWindow::beforeSynchronizing, window, [first] { first(Sync); }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::afterSynchronizing, window, [first] { first(Synced); }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::beforeRendering, window, [first] { first(Render); }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::afterRendering, window, [first] { first(Rendered); }, Qt::DirectConnection);
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
-            [&tFrame] {
-                qint64 none = 0;
-                tFrame.compare_exchange_strong(none, realtimeNs());
+            [first] {
+                first(Swapped);
                 QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
             },
             Qt::DirectConnection);
@@ -1250,14 +1309,44 @@ int firstFrame(int argc, char **argv)
     if (host.engine.rootObjects().size() != 1)
         qFatal("bench_scene: %s did not load", argv[2]);
     const qint64 tLoaded = realtimeNs();
+    // The chart views in the order of the tree (the pages' order), and the
+    // line series that use OpenGL as the load ends: nothing changes them
+    // before the first frame, which has each of them set up Qt Charts'
+    // OpenGL drawing (its frame buffers and shaders).
+    auto *window = qobject_cast<QQuickWindow *>(host.engine.rootObjects().first());
+    std::vector<QQuickItem *> charts;
+    std::function<void(QQuickItem *)> collect = [&charts, &collect](QQuickItem *item) {
+        if (SceneItems::inherits(item, "QtCharts::DeclarativeChart") || SceneItems::inherits(item, "DeclarativeChart"))
+            charts.push_back(item);
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            collect(child);
+    };
+    collect(window->contentItem());
+    int openGLLines = 0;
+    for (QQuickItem *chart : charts) {
+        const int count = chart->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QQmlExpression expression(qmlContext(chart), chart, QStringLiteral("series(%1).useOpenGL").arg(i));
+            openGLLines += expression.evaluate().toBool() ? 1 : 0;
+        }
+    }
     app.exec();
-    auto ms = [](qint64 from, qint64 to) { return QString::number((to - from) / 1e6, 'f', 1); };
-    print(QStringLiteral("first-frame: process %1 application %2 load %3 frame %4 total %5 chart-images %6 "
-                         "chart-image-ms %7")
-              .arg(t0 ? ms(t0, tMain) : QStringLiteral("nan"), ms(tMain, tApp), ms(tApp, tLoaded),
-                   ms(tLoaded, tFrame.load()), t0 ? ms(t0, tFrame.load()) : QStringLiteral("nan"))
-              .arg(ChartRenders::total())
-              .arg(ChartRenders::nanoseconds() / 1e6, 0, 'f', 1));
+    auto ms = [](qint64 from, qint64 to) { return from && to ? QString::number((to - from) / 1e6, 'f', 1) : "nan"; };
+    const auto &t = *steps;
+    QStringList perChart;
+    for (QQuickItem *chart : charts)
+        perChart.append(QString::number(ChartRenders::of(chart)));
+    print(
+        QStringLiteral("first-frame: process %1 application %2 load %3 frame %4 total %5 chart-images %6 "
+                       "chart-image-ms %7 start %8 sync %9 render %10 swap %11 opengl-lines %12 images-per-chart %13")
+            .arg(t0 ? ms(t0, tMain) : QStringLiteral("nan"), ms(tMain, tApp), ms(tApp, tLoaded),
+                 ms(tLoaded, t[Swapped]), t0 ? ms(t0, t[Swapped]) : QStringLiteral("nan"))
+            .arg(ChartRenders::total())
+            .arg(ChartRenders::nanoseconds() / 1e6, 0, 'f', 1)
+            .arg(ms(tLoaded, t[Sync]), ms(t[Sync], t[Synced]), ms(t[Render], t[Rendered]), ms(t[Rendered], t[Swapped]))
+            .arg(openGLLines)
+            .arg(perChart.join(QLatin1Char('/'))));
     return 0;
 }
 

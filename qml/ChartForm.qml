@@ -14,7 +14,8 @@ import IioDashboard 1.0
 // scene graph (the software one of a board without a GPU), so in view each
 // series uses OpenGL exactly when the window's scene graph is OpenGL.
 // GraphicsInfo (QtQuick 2.8) attaches to items only, and a series is none:
-// the chart view's tells.
+// the chart view's tells. While the window defers OpenGL (deferOpenGL: no
+// frame shown and no sample taken yet) the lines, still empty, stay off it.
 //
 // Qt Charts draws the chart into an image of its own: a change of any of its
 // graphics items redraws the whole chart there and asks the window for a
@@ -43,6 +44,9 @@ ChartView {
 
     property int numberOfPoints: 0
     property int maxNumberOfPoints: 100
+    // Set by the window until its first frame is out (see main.qml).
+    property bool deferOpenGL: false
+    readonly property bool linesUseOpenGL: GraphicsInfo.api === GraphicsInfo.OpenGL ? !deferOpenGL : !visible
 
     onPlotAreaChanged: ChartSupport.keepFixedLines(chartView)
     Component.onCompleted: {
@@ -64,7 +68,7 @@ ChartView {
         id: dataSeriesX
         name: "X"
         visible: chartView.visible
-        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
+        useOpenGL: chartView.linesUseOpenGL
         axisX: xAxis
         axisY: ValueAxis {
             min: -11
@@ -76,7 +80,7 @@ ChartView {
         id: dataSeriesY
         name: "Y"
         visible: chartView.visible
-        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
+        useOpenGL: chartView.linesUseOpenGL
         axisX: xAxis
         axisY: ValueAxis {
             min: -11
@@ -89,7 +93,7 @@ ChartView {
         id: dataSeriesZ
         name: "Z"
         visible: chartView.visible
-        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
+        useOpenGL: chartView.linesUseOpenGL
         axisX: xAxis
         axisY: ValueAxis {
             min: -11

@@ -10,7 +10,9 @@ import IioDashboard 1.0
 // In view the line uses OpenGL exactly when the window's scene graph is
 // OpenGL: drawn with OpenGL on another one (the software scene graph of a
 // board without a GPU) it would stay blank. GraphicsInfo (QtQuick 2.8)
-// attaches to items only, so the chart view's tells.
+// attaches to items only, so the chart view's tells. While the window defers
+// OpenGL (deferOpenGL: no frame shown and no data taken yet) the line, still
+// empty, stays off it.
 //
 // Qt Charts lays a series out again and copies it whole to report its count
 // on every point appended, so a frame filled point by point would cost the
@@ -44,6 +46,9 @@ ChartView {
     backgroundRoundness: 0
 
     property int numberOfPoints: 0
+    // Set by the window until its first frame is out (see main.qml).
+    property bool deferOpenGL: false
+    readonly property bool linesUseOpenGL: GraphicsInfo.api === GraphicsInfo.OpenGL ? !deferOpenGL : !visible
 
     QtObject {
         id: frame
@@ -67,7 +72,7 @@ ChartView {
     LineSeries {
         id: dataSeries
         visible: chartView.visible
-        useOpenGL: chartView.GraphicsInfo.api === GraphicsInfo.OpenGL || !chartView.visible
+        useOpenGL: chartView.linesUseOpenGL
         axisX: xAxis
         axisY: ValueAxis {
             visible: chartView.visible

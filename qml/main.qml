@@ -6,10 +6,30 @@ import QtQuick.Controls 2.2
 // or from the tab bar along the bottom edge. Each page is fed by its own
 // Connections element from the backend that start-up publishes.
 ApplicationWindow {
+    id: window
     visible: true
     width: 1280
     height: 720
     flags: Qt.FramelessWindowHint
+
+    // On an OpenGL scene graph Qt Charts draws the line series with OpenGL,
+    // each chart into frame buffers of its own that it sets up when it first
+    // draws them (a multisampled buffer, its shaders), whether the chart is
+    // in view or not: on a software OpenGL that is more than the rest of the
+    // first frame. The lines are empty until a backend sends data, and an
+    // empty line draws nothing either way, so until the first frame is out
+    // the charts keep their lines off OpenGL and that set-up follows it. A
+    // sample, or a spectrum frame's announcement (its points follow it), that
+    // comes sooner turns OpenGL on before the pages take it, so every line
+    // holding points is drawn as always.
+    property bool deferOpenGL: true
+    Connections {
+        target: window
+        enabled: window.deferOpenGL
+        function onFrameSwapped() {
+            window.deferOpenGL = false
+        }
+    }
 
     // One line over a page's chart while its source gives no data: what is
     // missing and for how long, as the backend measures it on the monotonic
@@ -93,12 +113,14 @@ ApplicationWindow {
             id: accelerometerChart
             visible: swipeView.inView(SwipeView.index)
             title: "Accelerometer"
+            deferOpenGL: window.deferOpenGL
 
             Connections {
                 // Looked up with typeof so that a missing backend leaves the
                 // page idle instead of raising a ReferenceError.
                 target: typeof accelerometerBackend === "undefined" ? null : accelerometerBackend
                 function onDoAddSample(time, accX, accY, accZ) {
+                    window.deferOpenGL = false
                     accelerometerChart.addPoint(time, accX, accY, accZ)
                 }
                 function onDoHealthChanged(failing, since) {
@@ -125,6 +147,7 @@ ApplicationWindow {
             Connections {
                 target: typeof accelerometerBackend === "undefined" ? null : accelerometerBackend
                 function onDoAddSample(time, accX, accY, accZ) {
+                    window.deferOpenGL = false
                     accelerometerPieChart.addPoint(time, accX, accY, accZ)
                 }
                 function onDoHealthChanged(failing, since) {
@@ -145,6 +168,7 @@ ApplicationWindow {
             id: fftChart
             visible: swipeView.inView(SwipeView.index)
             title: "FFT Chart"
+            deferOpenGL: window.deferOpenGL
 
             Connections {
                 target: typeof fftBackend === "undefined" ? null : fftBackend
@@ -152,6 +176,7 @@ ApplicationWindow {
                     fftChart.addPoint(point)
                 }
                 function onDoPointsCollected(max) {
+                    window.deferOpenGL = false
                     fftChart.clearPoints(max)
                 }
                 function onDoHealthChanged(failing, since) {

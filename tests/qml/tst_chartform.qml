@@ -171,6 +171,29 @@ TestCase {
             compare(all[i].useOpenGL, openGL)
     }
 
+    // While the window defers OpenGL, the lines stay off it on an OpenGL
+    // scene graph, in view or not; on another one they follow the view as
+    // always. They take samples either way.
+    function test_deferOpenGL() {
+        var chart = createChart()
+        var openGL = chart.GraphicsInfo.api === GraphicsInfo.OpenGL
+        var all = seriesOf(chart)
+        chart.deferOpenGL = true
+        for (var shown = 1; shown >= 0; --shown) {
+            chart.visible = shown === 1
+            for (var i = 0; i < 3; ++i)
+                compare(all[i].useOpenGL, !openGL && !chart.visible, "series " + i + ", shown " + shown)
+        }
+        chart.deferOpenGL = false
+        for (i = 0; i < 3; ++i)
+            compare(all[i].useOpenGL, true)
+        chart.visible = true
+        for (i = 0; i < 3; ++i)
+            compare(all[i].useOpenGL, openGL)
+        chart.addPoint(new Date(), 1, 2, 3)
+        compare(all[2].at(0).y, 3)
+    }
+
     Component {
         id: spyComponent
         SignalSpy {}

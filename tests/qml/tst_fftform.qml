@@ -163,6 +163,23 @@ TestCase {
         compare(series.axisY.max, 50)
     }
 
+    // While the window defers OpenGL, the line stays off it on an OpenGL
+    // scene graph, in view or not; on another one it follows the view as
+    // always.
+    function test_deferOpenGL() {
+        var chart = createChart()
+        var series = chart.series(0)
+        var openGL = chart.GraphicsInfo.api === GraphicsInfo.OpenGL
+        chart.deferOpenGL = true
+        compare(series.useOpenGL, false)
+        chart.visible = false
+        compare(series.useOpenGL, !openGL)
+        chart.deferOpenGL = false
+        compare(series.useOpenGL, true)
+        chart.visible = true
+        compare(series.useOpenGL, openGL)
+    }
+
     // Out of view the page still takes every frame; the range announced
     // meanwhile is set as it comes into view, and the line follows the
     // scene graph again.

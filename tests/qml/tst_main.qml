@@ -301,4 +301,72 @@ TestCase {
         compare(view.itemAt(0).numberOfPoints, 0)
         compare(view.itemAt(1).numberOfPoints, 0)
     }
+
+    // The line series of the two line chart pages.
+    function lineSeriesOf(view) {
+        var chart = view.itemAt(0)
+        return [chart.series("X"), chart.series("Y"), chart.series("Z"), view.itemAt(2).series(0)]
+    }
+
+    // What each line series uses once the window no longer defers OpenGL:
+    // OpenGL on an OpenGL scene graph, else only out of view.
+    function compareSettledLines(view, openGL) {
+        var lines = lineSeriesOf(view)
+        for (var i = 0; i < lines.length; ++i)
+            compare(lines[i].useOpenGL, openGL || !lines[i].visible, "line " + i)
+    }
+
+    // Until its first frame is out the window keeps the (empty) lines off
+    // OpenGL on an OpenGL scene graph; the first frame, a sample or a
+    // spectrum frame's announcement ends that, the data before the pages
+    // take it.
+    function test_openGLAfterFirstFrame_data() {
+        return [ { tag: "first frame" }, { tag: "sample" }, { tag: "frame" } ]
+    }
+
+    function test_openGLAfterFirstFrame(data) {
+        verify(mainComponent.status === Component.Ready, mainComponent.errorString())
+        // No event handled yet, so no frame drawn either.
+        var window = createTemporaryObject(mainComponent, null)
+        verify(window !== null)
+        var view = swipeViewOf(window)
+        var chart = view.itemAt(0)
+        var fft = view.itemAt(2)
+        var openGL = chart.GraphicsInfo.api === GraphicsInfo.OpenGL
+        compare(window.deferOpenGL, true)
+        compare([chart.deferOpenGL, fft.deferOpenGL], [true, true])
+        var lines = lineSeriesOf(view)
+        for (var i = 0; i < lines.length; ++i)
+            compare(lines[i].useOpenGL, !openGL && !lines[i].visible, "line " + i)
+        if (data.tag === "first frame") {
+            verify(frames.waitForFrames(window.contentItem))
+            tryCompare(window, "deferOpenGL", false)
+        } else {
+            // The line that takes the data already uses what it uses once
+            // settled: OpenGL on an OpenGL scene graph.
+            var taking = data.tag === "sample" ? lines[0] : lines[3]
+            var whenTaken = []
+            var record = function () {
+                whenTaken.push(taking.useOpenGL)
+            }
+            taking.pointAdded.connect(record)
+            taking.pointsReplaced.connect(record)
+            if (data.tag === "sample")
+                accelerometerBackend.sample(1, 2, 3)
+            else
+                fftBackend.frame(20, new Array(127).fill(5))
+            taking.pointAdded.disconnect(record)
+            taking.pointsReplaced.disconnect(record)
+            compare(window.deferOpenGL, false)
+            verify(whenTaken.length > 0 && whenTaken.every(function (used) {
+                return used === (openGL || !taking.visible)
+            }), "[" + String(whenTaken) + "]")
+        }
+        compare([chart.deferOpenGL, fft.deferOpenGL], [false, false])
+        compareSettledLines(view, openGL)
+        compare(chart.numberOfPoints, data.tag === "sample" ? 1 : 0)
+        compare(fft.numberOfPoints, data.tag === "frame" ? 127 : 0)
+        verify(frames.waitForFrames(window.contentItem))
+        compareSettledLines(view, openGL)
+    }
 }

@@ -121,6 +121,8 @@ private slots:
     void pagesOutOfViewRenderNothing();
     void hiddenChartsRedrawNoImage_data();
     void hiddenChartsRedrawNoImage();
+    void openGLAfterFirstFrameChangesNothing_data();
+    void openGLAfterFirstFrameChangesNothing();
     void pageShowsLatestDataWhenItAppears_data();
     void pageShowsLatestDataWhenItAppears();
     void fftPageAfterWiderLabels();
@@ -504,6 +506,89 @@ void TestScene::hiddenChartsRedrawNoImage()
                                     .arg(ChartRenders::of(host.page(page)) - before[page])));
     }
     QVERIFY2(messages().isEmpty(), qPrintable(messages()));
+}
+
+// Until its first frame is out the window keeps the charts' empty lines off
+// OpenGL; the first frame, or data coming sooner, turns it on. A start that
+// defers it looks, page by page, exactly like one that uses OpenGL from the
+// outset, and its hidden charts redraw their images no more often: turning
+// OpenGL on after the first frame redraws no hidden chart, nor does data that
+// comes before it (here right after the load, before any event is handled).
+void TestScene::openGLAfterFirstFrameChangesNothing_data()
+{
+    // What comes before the first frame, if anything: the samples, then a
+    // spectrum frame, or the other way round.
+    QTest::addColumn<QString>("first");
+    QTest::newRow("data after the first frame") << QString();
+    QTest::newRow("samples before the first frame") << "samples";
+    QTest::newRow("spectrum frame before the first frame") << "frame";
+}
+
+void TestScene::openGLAfterFirstFrameChangesNothing()
+{
+    QFETCH(QString, first);
+    const QStringList runs = {"OpenGL from the outset", "OpenGL after the first frame"};
+    int redraws[2][3] = {};
+    QImage images[2][3];
+    for (int run = 0; run < 2; ++run) {
+        SceneHost host;
+        // No event handled yet, so no frame drawn either.
+        QQuickWindow *window = host.load();
+        QVERIFY(window);
+        QCOMPARE(window->property("deferOpenGL").toBool(), true);
+        // A new chart may take the place of one of a run before: its count
+        // goes on from there.
+        int atLoad[3] = {};
+        for (int page = 0; page < 3; ++page)
+            atLoad[page] = ChartRenders::of(host.page(page));
+        if (run == 0)
+            QVERIFY(window->setProperty("deferOpenGL", false));
+        // Lines that never cross: where they cross, the one on top follows
+        // the order Qt Charts' OpenGL node keeps them in (their addresses).
+        auto feed = [&host, &first] {
+            if (first == QLatin1String("frame"))
+                host.fft.frame(100, constantFrame(30.0));
+            for (int n = 0; n < 10; ++n)
+                host.accelerometer.sample(float(-8 + n % 3), float(n % 3), float(6 + n % 2));
+            if (first != QLatin1String("frame"))
+                host.fft.frame(100, constantFrame(30.0));
+        };
+        if (!first.isEmpty()) {
+            feed();
+            QCOMPARE(window->property("deferOpenGL").toBool(), false);
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        waitForFrames(window, 2);
+        QTRY_COMPARE(window->property("deferOpenGL").toBool(), false);
+        waitForQuiet(window);
+        if (first.isEmpty()) {
+            feed();
+            waitForFrames(window, 2);
+            waitForQuiet(window);
+        }
+        for (int page = 0; page < 3; ++page)
+            redraws[run][page] = ChartRenders::of(host.page(page)) - atLoad[page];
+        for (int page : {0, 1, 2}) {
+            if (page > 0)
+                showPage(host, page);
+            if (QTest::currentTestFailed())
+                return;
+            images[run][page] = window->grabWindow();
+            QVERIFY(!images[run][page].isNull());
+        }
+        QVERIFY2(messages().isEmpty(), qPrintable(runs.at(run) + QStringLiteral(": ") + messages()));
+    }
+    for (int page = 1; page < 3; ++page)
+        QVERIFY2(redraws[1][page] == redraws[0][page],
+                 qPrintable(QStringLiteral("hidden page %1 redrew its image %2 times, %3 times with %4")
+                                .arg(page)
+                                .arg(redraws[1][page])
+                                .arg(redraws[0][page])
+                                .arg(runs.at(0))));
+    for (int page = 0; page < 3; ++page) {
+        const QString difference = differingPixels(images[0][page], images[1][page]);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("page %1 differs: ").arg(page) + difference));
+    }
 }
 
 // What a page shows when it comes into view is exactly what it shows when
