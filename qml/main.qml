@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick 2.9
 import QtQuick.Controls 2.2
+import IioDashboard 1.0
 
 // The frameless window: three chart pages in a swipe view, picked by swiping
 // or from the tab bar along the bottom edge. Each page is fed by its own
@@ -23,13 +24,7 @@ ApplicationWindow {
     // comes sooner turns OpenGL on before the pages take it, so every line
     // holding points is drawn as always.
     property bool deferOpenGL: true
-    Connections {
-        target: window
-        enabled: window.deferOpenGL
-        function onFrameSwapped() {
-            window.deferOpenGL = false
-        }
-    }
+    Component.onCompleted: ChartSupport.clearOnFirstFrame(window, "deferOpenGL")
 
     // One line over a page's chart while its source gives no data: what is
     // missing and for how long, as the backend measures it on the monotonic

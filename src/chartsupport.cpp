@@ -7,10 +7,12 @@
 #include <QPointF>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QValueAxis>
 #include <QXYSeries>
 
 #include <algorithm>
+#include <memory>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 QT_CHARTS_USE_NAMESPACE
@@ -116,6 +118,29 @@ bool ChartSupport::ignoreHover(QQuickItem *chartView) const
     if (!chartView)
         return false;
     chartView->setAcceptHoverEvents(false);
+    return true;
+}
+
+bool ChartSupport::clearOnFirstFrame(QObject *window, const QString &property) const
+{
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    if (!quickWindow) {
+        qCWarning(lcCharts) << "clearOnFirstFrame: not a window:" << window;
+        return false;
+    }
+    // The connection goes with the first call; a frame swapped before that
+    // call had run is queued already, and finds it gone.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const QByteArray name = property.toLatin1();
+    *connection = connect(
+        quickWindow, &QQuickWindow::frameSwapped, quickWindow,
+        [quickWindow, name, connection] {
+            if (!*connection)
+                return;
+            disconnect(*connection);
+            quickWindow->setProperty(name.constData(), false);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

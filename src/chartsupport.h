@@ -71,6 +71,14 @@ public:
     // the scene reacts to hovering. False if `chartView` is none.
     Q_INVOKABLE bool ignoreHover(QQuickItem *chartView) const;
 
+    // Sets the bool property `property` of `window` (a Qt Quick window) to
+    // false once the window's first frame is out. frameSwapped comes from
+    // the render thread on the threaded render loop: it is taken here on the
+    // window's own thread, once, with nothing left connected after it (a QML
+    // handler on it would be called through a proxy object made for every
+    // frame from then on). False, with a warning, if `window` is none.
+    Q_INVOKABLE bool clearOnFirstFrame(QObject *window, const QString &property) const;
+
     // Has `chartView`'s (a chart view's) graphics scene keep its items in a
     // plain list instead of a BSP tree. The tree is updated on every change
     // of a line's outline and searched on every redraw of the chart's image;

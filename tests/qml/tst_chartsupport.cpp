@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scene's C++ helpers for Qt Charts: a batch of points, or a point with
 // the oldest dropped (the others moved or not), handed to a line series in
-// one change, an axis' range set in one change, a chart view's scene kept
-// without a BSP index, and its fixed lines kept as pixmaps.
+// one change, an axis' range set in one change, a window's property cleared
+// on its first frame, a chart view's scene kept without a BSP index, and its
+// fixed lines kept as pixmaps.
 
 #include "chartsupport.h"
 
@@ -38,6 +39,7 @@ private slots:
     void scrollPoint();
     void setRange();
     void useLinearIndex();
+    void clearOnFirstFrame();
     void keepFixedLines();
     void chartsTakeNoHover_data();
     void chartsTakeNoHover();
@@ -194,6 +196,33 @@ void TestChartSupport::setRange()
 
 // The accelerometer page's chart keeps its scene's items in a list; a chart
 // view's scene otherwise has a BSP tree.
+// The property goes false with the first frame and is left alone after it:
+// set again, it stays set through the frames that follow.
+void TestChartSupport::clearOnFirstFrame()
+{
+    ChartSupport support;
+    QQuickView view;
+    view.setProperty("deferred", true);
+    QVERIFY(support.clearOnFirstFrame(&view, QStringLiteral("deferred")));
+    QCOMPARE(view.property("deferred").toBool(), true);
+    view.resize(64, 64);
+    view.show();
+    QTRY_COMPARE(view.property("deferred").toBool(), false);
+
+    view.setProperty("deferred", true);
+    int swapped = 0;
+    connect(
+        &view, &QQuickWindow::frameSwapped, this, [&swapped] { ++swapped; }, Qt::QueuedConnection);
+    for (int frame = 1; frame <= 2; ++frame) {
+        view.update();
+        QTRY_VERIFY(swapped >= frame);
+    }
+    QCOMPARE(view.property("deferred").toBool(), true);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("clearOnFirstFrame: not a window"));
+    QVERIFY(!support.clearOnFirstFrame(this, QStringLiteral("deferred")));
+}
+
 void TestChartSupport::useLinearIndex()
 {
     QQuickView view;
